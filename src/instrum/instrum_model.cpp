@@ -1,0 +1,1 @@
+#include "instrum/instrum.h"

@@ -1,0 +1,46 @@
+// Console text and the BIOS video services. While the graphics library is active, each character
+// written is drawn as an 8x16 glyph in the text cell at the cursor of an 80x30 grid over the
+// screen, in the text colour; otherwise the text goes to standard output as UTF-8.
+// Texts are code page 866.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 30;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+
+// Light grey: the colour of an ordinary console, which the program never changes.
+inline constexpr std::uint8_t kTextColor = 7;
+
+// Writes code-page-866 text at the cursor and advances the cursor. CR returns to column 0,
+// LF moves down a row; a character past the last column wraps to the next row.
+void Write(std::string_view cp866);
+
+// Called after every Write; the program uses it to end after Ctrl-Break/Ctrl-C at the next output.
+using TAfterWriteHook = void (*)();
+void SetAfterWriteHook(TAfterWriteHook hook);
+
+// Back to the state at start-up: cursor at (0, 0) on page 0.
+void Reset();
+
+}  // namespace console
+
+namespace video {
+
+// Service 0Fh: the active display page.
+std::uint8_t GetActivePage();
+
+// Service 02h: the cursor of `page`, row and column counted from 0.
+void SetCursorPosition(std::uint8_t page, std::uint8_t row, std::uint8_t column);
+
+struct TCursor {
+  std::uint8_t Row, Column;
+};
+TCursor GetCursorPosition(std::uint8_t page);
+
+}  // namespace video

@@ -1,0 +1,1 @@
+#include "platform/cp866.h"

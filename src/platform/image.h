@@ -1,0 +1,40 @@
+// Files of what the program shows and sounds: the screen as an indexed PNG with the standard
+// palette, the tone as a WAV file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ports.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+// Writes the surface as an 8-bit indexed PNG with kPalette. Returns an error text, empty on success.
+std::string WritePng(const Surface& surface, const std::string& path);
+
+// Reads a 640x480 PNG; colours not in kPalette, or another size, give nullopt.
+std::optional<Surface> ReadPng(const std::string& path);
+
+// Records what the speaker sounds as 8-bit mono samples: a square wave of kTimerClockHz /
+// divisor while it sounds, silence while it does not.
+class WavRecorder final : public AudioSink {
+ public:
+  static constexpr int kSampleRate = 44100;
+  void ToneOn(std::uint16_t divisor) override;
+  void ToneOff() override;
+  void Elapse(std::chrono::microseconds duration) override;
+  const std::vector<std::uint8_t>& samples() const { return samples_; }
+  // Returns an error text, empty on success.
+  std::string Save(const std::string& path) const;
+
+ private:
+  std::vector<std::uint8_t> samples_;
+  std::uint16_t divisor_ = 0;
+  bool on_ = false;
+  double phase_ = 0.0;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The 640x480 screen of 16-colour indices that the graphics library draws on and backends show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+struct TRgb {
+  std::uint8_t r, g, b;
+  bool operator==(const TRgb&) const = default;
+};
+
+// The standard 16-colour palette, indexed by colour number.
+extern const std::array<TRgb, 16> kPalette;
+
+class Surface {
+ public:
+  // Colour number at (x, y); 0 for a point off the screen.
+  std::uint8_t At(int x, int y) const;
+  // Sets one pixel; a point off the screen is ignored.
+  void Set(int x, int y, std::uint8_t colour);
+  void Clear(std::uint8_t colour = 0);
+  // Row-major, kScreenWidth pixels per row.
+  std::span<const std::uint8_t> Pixels() const { return pixels_; }
+
+  bool operator==(const Surface&) const = default;
+
+ private:
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+};
+
+}  // namespace platform

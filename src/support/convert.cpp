@@ -1,0 +1,34 @@
+#include "support/convert.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace support {
+namespace {
+
+constexpr long double kLowest = std::numeric_limits<std::int32_t>::min();
+constexpr long double kHighest = std::numeric_limits<std::int32_t>::max();
+
+// An integer value outside the 32-bit range, or a NaN: the invalid operation of a coprocessor's
+// integer store, which yields the "integer indefinite" INT32_MIN.
+std::int32_t InvalidConversion() {
+  std::feraiseexcept(FE_INVALID);
+  return std::numeric_limits<std::int32_t>::min();
+}
+
+std::int32_t Checked(long double integral) {
+  if (!(integral >= kLowest && integral <= kHighest)) return InvalidConversion();
+  return static_cast<std::int32_t>(integral);
+}
+
+}  // namespace
+
+std::int32_t RoundToNearest(long double v) {
+  // nearbyintl rounds in the current mode, which the program never changes from nearest-even.
+  return Checked(std::nearbyintl(v));
+}
+
+std::int32_t TruncateTowardZero(long double v) { return Checked(std::truncl(v)); }
+
+}  // namespace support

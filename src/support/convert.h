@@ -1,0 +1,21 @@
+// Conversions from extended-precision reals to 32-bit signed integers.
+//
+// Both check the 32-bit range before converting. A value outside it, or a NaN, is an invalid
+// operation: the conversion raises FE_INVALID (which ends the program when the demonstration has
+// floating-point traps enabled) and yields INT32_MIN, the integer the coprocessor stores for it.
+#pragma once
+
+#include <cstdint>
+
+namespace support {
+
+// Nearest integer, a value exactly halfway going to the even neighbour (2.5 -> 2, -2.5 -> -2).
+std::int32_t RoundToNearest(long double v);
+
+// Drops the fraction towards zero (2.7 -> 2, -2.7 -> -2).
+std::int32_t TruncateTowardZero(long double v);
+
+// The low 16 bits of a conversion, as kept by callers that store the result in a 16-bit variable.
+inline std::uint16_t Low16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+
+}  // namespace support

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing measdemo need. Run as root.
+set -euo pipefail
+packages=(
+  g++ cmake make pkg-config                    # toolchain
+  libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
+  libsdl2-dev                                  # the window backend: window, audio, keyboard
+  libpng-dev                                   # screenshots
+  libcli11-dev                                 # the command line
+  console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
+  clang libclang-rt-14-dev                     # the fuzz targets
+  xvfb xdotool x11-apps imagemagick            # the real-window test
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+log=$(mktemp)
+if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -f "$log"
