@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// Writes the surface as an 8-bit indexed PNG with kPalette. Returns an error text, empty on success.
+// Writes the surface as an 8-bit indexed PNG with kPalette. Returns an error text, empty on
+// success.
 std::string WritePng(const Surface& surface, const std::string& path);
 
 // Reads a 640x480 PNG; colours not in kPalette, or another size, give nullopt.

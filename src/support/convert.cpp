@@ -29,6 +29,8 @@ std::int32_t RoundToNearest(long double v) {
   return Checked(std::nearbyintl(v));
 }
 
-std::int32_t TruncateTowardZero(long double v) { return Checked(std::truncl(v)); }
+std::int32_t TruncateTowardZero(long double v) {
+  return Checked(std::truncl(v));
+}
 
 }  // namespace support

@@ -16,6 +16,8 @@ std::int32_t RoundToNearest(long double v);
 std::int32_t TruncateTowardZero(long double v);
 
 // The low 16 bits of a conversion, as kept by callers that store the result in a 16-bit variable.
-inline std::uint16_t Low16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+inline std::uint16_t Low16(std::int32_t v) {
+  return static_cast<std::uint16_t>(v);
+}
 
 }  // namespace support

@@ -11,20 +11,25 @@ constexpr std::uint32_t kIncrement = 1u;
 
 TClockSource clock_source = nullptr;
 
-void Advance() { RandSeed = RandSeed * kMultiplier + kIncrement; }
+void Advance() {
+  RandSeed = RandSeed * kMultiplier + kIncrement;
+}
 
 }  // namespace
 
 std::uint32_t RandSeed = 0;
 
-void SetClockSource(TClockSource source) { clock_source = source; }
+void SetClockSource(TClockSource source) {
+  clock_source = source;
+}
 
 TTimeOfDay SystemTimeOfDay() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  return TTimeOfDay{static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
+  return TTimeOfDay{static_cast<std::uint8_t>(local.tm_hour),
+                    static_cast<std::uint8_t>(local.tm_min),
                     static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
                     static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
 }
