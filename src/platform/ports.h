@@ -43,7 +43,7 @@ void SetAudioSink(AudioSink* sink);
 struct TSpeakerState {
   std::uint16_t Divisor;  // last count programmed into channel 2 (0 means 65536)
   std::uint8_t Port61;    // the gate/data byte as last written
-  bool Sounding;          // bits 0 and 1 of port 61h both set
+  bool Sounding;          // bits 0 and 1 of port 61h both set, and a count programmed
 };
 TSpeakerState Speaker();
 
