@@ -1,0 +1,95 @@
+#include "platform/backends/window_backend.h"
+
+#include "platform/backends/window_fenv.h"
+
+namespace backends::window {
+
+namespace {
+
+bool IsModifierOrLock(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The C key by its symbol in the current layout, or by its place when the layout puts another
+// letter there (a Cyrillic layout).
+bool IsCtrlC(const SDL_Keysym& key) {
+  const bool c = key.sym == SDLK_c || key.scancode == SDL_SCANCODE_C;
+  return c && (key.mod & KMOD_CTRL) != 0;
+}
+
+}  // namespace
+
+TKeyMeaning MeaningOf(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0 || IsModifierOrLock(key.keysym.sym)) return TKeyMeaning::kNone;
+  return IsCtrlC(key.keysym) ? TKeyMeaning::kInterrupt : TKeyMeaning::kKey;
+}
+
+SdlSession::SdlSession() {
+  // Ctrl-C in the terminal stays the program's own business instead of becoming a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+SdlSession::~SdlSession() {
+  TrapsOff traps_off;
+  SDL_Quit();
+}
+
+WindowBackend::WindowBackend(const TWindowOptions& options)
+    : screen_(options.Scale), audio_(options.Mute ? nullptr : std::make_unique<SpeakerAudio>()) {}
+
+void WindowBackend::Present() {
+  if (!screen_.IsOpen()) return;
+  DiscardPending();
+  screen_.Show();
+}
+
+TKeyResult WindowBackend::WaitForKey() {
+  if (!screen_.IsOpen()) return TKeyResult::kClosed;
+  TrapsOff traps_off;
+  DiscardPending();
+  if (close_requested_) return TKeyResult::kClosed;
+  screen_.Show();
+  SDL_Event event;
+  while (SDL_WaitEvent(&event) != 0) {
+    if (event.type == SDL_QUIT) return TKeyResult::kClosed;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      screen_.Show();
+    }
+    if (event.type != SDL_KEYDOWN) continue;
+    switch (MeaningOf(event.key)) {
+      case TKeyMeaning::kKey:
+        return TKeyResult::kKey;
+      case TKeyMeaning::kInterrupt:
+        return TKeyResult::kInterrupted;
+      case TKeyMeaning::kNone:
+        break;
+    }
+  }
+  return TKeyResult::kClosed;  // the event queue failed: no key can come any more
+}
+
+void WindowBackend::DiscardPending() {
+  TrapsOff traps_off;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_QUIT) close_requested_ = true;
+  }
+}
+
+}  // namespace backends::window

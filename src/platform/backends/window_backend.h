@@ -1,0 +1,53 @@
+// The window backend: the screen in a window, the speaker on the sound card, the final key from
+// the window's keyboard.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/backends/backend.h"
+#include "platform/backends/window_audio.h"
+#include "platform/backends/window_loader.h"
+#include "platform/backends/window_screen.h"
+
+namespace backends::window {
+
+enum class TKeyMeaning {
+  kNone,       // not a key of its own: a modifier alone, or the keyboard repeating a held key
+  kKey,        // a key that ends the wait
+  kInterrupt,  // Ctrl-C
+};
+
+TKeyMeaning MeaningOf(const SDL_KeyboardEvent& key);
+
+// Owns the window system for the backend's lifetime; shuts it down last.
+class SdlSession {
+ public:
+  SdlSession();
+  ~SdlSession();
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+};
+
+class WindowBackend final : public Backend {
+ public:
+  explicit WindowBackend(const TWindowOptions& options);
+
+  graph::Display& display() override { return screen_; }
+  platform::AudioSink* audio() override { return audio_.get(); }
+  void Present() override;
+  TKeyResult WaitForKey() override;
+
+ private:
+  // Takes every pending event off the queue: keys typed so far are dropped, a close request is
+  // remembered for the wait.
+  void DiscardPending();
+
+  SdlSession session_;
+  WindowScreen screen_;
+  std::unique_ptr<SpeakerAudio> audio_;
+  bool close_requested_ = false;
+};
+
+}  // namespace backends::window

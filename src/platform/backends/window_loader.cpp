@@ -1,0 +1,55 @@
+#include "platform/backends/window_loader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/backends/window_module.h"
+
+namespace backends {
+
+namespace {
+
+// The module's place relative to the program's own directory, fixed at build time so that it
+// holds in the build tree and in an installed tree alike. It is never looked up in the current
+// directory or through the environment, so nobody can slip another module in.
+std::filesystem::path ModulePath(std::string& error) {
+  std::error_code failure;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (failure) {
+    error = "cannot find the program's own location: " + failure.message();
+    return {};
+  }
+  return (program.parent_path() / MEASDEMO_WINDOW_MODULE).lexically_normal();
+}
+
+std::string DlError() {
+  const char* text = dlerror();
+  return text != nullptr ? text : "unknown error";
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> LoadWindowBackend(const TWindowOptions& options, std::string& error) {
+  const std::filesystem::path path = ModulePath(error);
+  if (path.empty()) return nullptr;
+  // The module stays loaded until the program ends: the backend's code lives in it.
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    error = "cannot load the window module: " + DlError();
+    return nullptr;
+  }
+  const auto factory =
+      reinterpret_cast<TWindowBackendFactory>(dlsym(module, kWindowBackendFactory));
+  if (factory == nullptr) {
+    error = "the window module " + path.string() + " has no " + kWindowBackendFactory;
+    dlclose(module);
+    return nullptr;
+  }
+  std::unique_ptr<Backend> backend(factory(&options));
+  if (!backend) error = "the window module could not set up its backend";
+  return backend;
+}
+
+}  // namespace backends
