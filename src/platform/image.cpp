@@ -1,1 +1,199 @@
+// PNG files go through libpng's simplified interface, which keeps libpng's error recovery inside
+// the library: no long jump ever crosses a frame of this file. Every file is first written to a
+// temporary file in the target's folder and renamed over the target only once it is complete.
 #include "platform/image.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace platform {
+namespace {
+
+// Writes the body of a file to an open stream; returns an error text, empty on success.
+using TBodyWriter = std::function<std::string(std::FILE*)>;
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+// The permissions an ordinary new file gets: 0666 less the process's umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return SystemError("cannot create a temporary file for", path);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    std::string error = SystemError("cannot open", temporary);
+    close(fd);
+    unlink(temporary.c_str());
+    return error;
+  }
+  std::string error = write_body(file);
+  if (error.empty() && fchmod(fd, NewFileMode()) != 0) error = SystemError("cannot set", temporary);
+  if (std::fclose(file) != 0 && error.empty()) error = SystemError("cannot write", temporary);
+  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = SystemError("cannot rename the temporary file to", path);
+  }
+  if (!error.empty()) unlink(temporary.c_str());
+  return error;
+}
+
+png_image NewPngImage() {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  return image;
+}
+
+std::array<png_byte, 3 * 16> PaletteBytes() {
+  std::array<png_byte, 3 * 16> bytes{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    bytes[3 * i] = kPalette[i].r;
+    bytes[3 * i + 1] = kPalette[i].g;
+    bytes[3 * i + 2] = kPalette[i].b;
+  }
+  return bytes;
+}
+
+std::string WritePngBody(const Surface& surface, std::FILE* file) {
+  png_image image = NewPngImage();
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
+  const std::array<png_byte, 3 * 16> palette = PaletteBytes();
+  if (png_image_write_to_stdio(&image, file, 0, surface.Pixels().data(), kScreenWidth,
+                               palette.data()) == 0) {
+    return std::string("cannot encode the PNG: ") + image.message;
+  }
+  return {};
+}
+
+std::optional<std::uint8_t> PaletteIndex(TRgb colour) {
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    if (kPalette[i] == colour) return static_cast<std::uint8_t>(i);
+  }
+  return std::nullopt;
+}
+
+// The image as 8-bit RGB, or nullopt when it cannot be decoded or is not 640x480.
+std::optional<std::vector<png_byte>> ReadRgb(const std::string& path) {
+  png_image image = NewPngImage();
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  if (image.width != kScreenWidth || image.height != kScreenHeight) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  const png_color black{0, 0, 0};
+  if (png_image_finish_read(&image, &black, rgb.data(), 0, nullptr) == 0) return std::nullopt;
+  return rgb;
+}
+
+// 8-bit unsigned samples: silence at the midpoint, the square wave swinging around it.
+constexpr std::uint8_t kSilence = 0x80;
+constexpr std::uint8_t kWaveHigh = 0xC0;
+constexpr std::uint8_t kWaveLow = 0x40;
+constexpr double kFullCount = 65536.0;  // a programmed count of 0
+
+void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFFu), file);
+}
+
+}  // namespace
+
+std::string WritePng(const Surface& surface, const std::string& path) {
+  return WriteFileAtomically(path,
+                             [&surface](std::FILE* file) { return WritePngBody(surface, file); });
+}
+
+std::optional<Surface> ReadPng(const std::string& path) {
+  const std::optional<std::vector<png_byte>> rgb = ReadRgb(path);
+  if (!rgb) return std::nullopt;
+  Surface surface;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const auto at = 3 * static_cast<std::size_t>(y * kScreenWidth + x);
+      const std::optional<std::uint8_t> index =
+          PaletteIndex(TRgb{(*rgb)[at], (*rgb)[at + 1], (*rgb)[at + 2]});
+      if (!index) return std::nullopt;
+      surface.Set(x, y, *index);
+    }
+  }
+  return surface;
+}
+
+void WavRecorder::ToneOn(std::uint16_t divisor) {
+  if (!on_) phase_ = 0.0;
+  divisor_ = divisor;
+  on_ = true;
+}
+
+void WavRecorder::ToneOff() {
+  on_ = false;
+}
+
+// Samples are due at whole multiples of the sample period; keeping the total time rather than a
+// count per call means that many short waits add up to the same length as one long one.
+void WavRecorder::Elapse(std::chrono::microseconds duration) {
+  elapsed_ += duration;
+  const auto due = static_cast<std::size_t>(elapsed_.count() * kSampleRate / 1000000);
+  const double count = divisor_ == 0 ? kFullCount : divisor_;
+  const double cycles_per_sample = kTimerClockHz / count / kSampleRate;
+  while (samples_.size() < due) {
+    if (!on_) {
+      samples_.push_back(kSilence);
+      continue;
+    }
+    samples_.push_back(phase_ < 0.5 ? kWaveHigh : kWaveLow);
+    phase_ += cycles_per_sample;
+    phase_ -= std::floor(phase_);
+  }
+}
+
+// A canonical RIFF/WAVE file: a 16-byte PCM format chunk and one data chunk, padded to an even
+// length as RIFF requires.
+std::string WavRecorder::Save(const std::string& path) const {
+  constexpr std::uint32_t kHeaderBytes = 36;
+  if (samples_.size() > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes - 1) {
+    return "the recording is too long for a WAV file";
+  }
+  const auto data_size = static_cast<std::uint32_t>(samples_.size());
+  const std::uint32_t pad = data_size % 2;
+  return WriteFileAtomically(path, [&](std::FILE* file) {
+    std::fputs("RIFF", file);
+    PutLittleEndian(file, kHeaderBytes + data_size + pad, 4);
+    std::fputs("WAVEfmt ", file);
+    PutLittleEndian(file, 16, 4);           // format chunk size
+    PutLittleEndian(file, 1, 2);            // PCM
+    PutLittleEndian(file, 1, 2);            // mono
+    PutLittleEndian(file, kSampleRate, 4);  // samples per second
+    PutLittleEndian(file, kSampleRate, 4);  // bytes per second
+    PutLittleEndian(file, 1, 2);            // bytes per sample frame
+    PutLittleEndian(file, 8, 2);            // bits per sample
+    std::fputs("data", file);
+    PutLittleEndian(file, data_size, 4);
+    std::fwrite(samples_.data(), 1, samples_.size(), file);
+    if (pad != 0) std::fputc(0, file);
+    return std::ferror(file) != 0 ? SystemError("cannot write", path) : std::string();
+  });
+}
+
+}  // namespace platform

@@ -12,11 +12,12 @@
 
 namespace platform {
 
-// Writes the surface as an 8-bit indexed PNG with kPalette. Returns an error text, empty on
-// success.
+// Writes the surface as an indexed PNG with kPalette. Returns an error text, empty on success;
+// a failed write leaves no file behind and any earlier file at `path` as it was.
 std::string WritePng(const Surface& surface, const std::string& path);
 
-// Reads a 640x480 PNG; colours not in kPalette, or another size, give nullopt.
+// Reads a 640x480 PNG, indexed or not; colours not in kPalette, or another size, give nullopt.
+// Transparency is dropped over black.
 std::optional<Surface> ReadPng(const std::string& path);
 
 // Records what the speaker sounds as 8-bit mono samples: a square wave of kTimerClockHz /
@@ -35,7 +36,8 @@ class WavRecorder final : public AudioSink {
   std::vector<std::uint8_t> samples_;
   std::uint16_t divisor_ = 0;
   bool on_ = false;
-  double phase_ = 0.0;
+  double phase_ = 0.0;                   // position in the current cycle, 0 to 1
+  std::chrono::microseconds elapsed_{};  // total time recorded
 };
 
 }  // namespace platform

@@ -1,0 +1,192 @@
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TBytes = std::vector<std::uint8_t>;
+
+class ImageFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "measdemo-image-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  static TBytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+// Every colour in bands, plus single pixels at the corners.
+platform::Surface AllColours() {
+  platform::Surface surface;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      surface.Set(x, y, static_cast<std::uint8_t>((x / 40 + y / 30) % 16));
+    }
+  }
+  surface.Set(0, 0, 15);
+  surface.Set(639, 479, 9);
+  return surface;
+}
+
+std::uint32_t BigEndian(const TBytes& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+         std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// The data of the first chunk of `type` in a PNG file; empty when there is none.
+TBytes Chunk(const TBytes& png, const char* type) {
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = BigEndian(png, at);
+    if (std::memcmp(&png[at + 4], type, 4) == 0) {
+      return TBytes(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                    png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    }
+    at += 12 + length;
+  }
+  return {};
+}
+
+// Writes an RGB PNG of the given size, every pixel `colour`, with libpng directly.
+void WriteRgbPng(const std::string& path, png_uint_32 width, png_uint_32 height,
+                 platform::TRgb colour) {
+  TBytes pixels;
+  for (png_uint_32 i = 0; i < width * height; ++i)
+    pixels.insert(pixels.end(), {colour.r, colour.g, colour.b});
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0);
+}
+
+TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
+  const platform::Surface surface = AllColours();
+  const std::string path = PathOf("screen.png");
+  ASSERT_EQ(platform::WritePng(surface, path), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"screen.png"});
+
+  const TBytes png = ReadAll(path);
+  const TBytes header = Chunk(png, "IHDR");
+  ASSERT_EQ(header.size(), 13u);
+  EXPECT_EQ(BigEndian(header, 0), 640u);
+  EXPECT_EQ(BigEndian(header, 4), 480u);
+  EXPECT_EQ(header[9], 3) << "colour type: indexed";
+  TBytes palette;
+  for (const platform::TRgb& c : platform::kPalette) palette.insert(palette.end(), {c.r, c.g, c.b});
+  EXPECT_EQ(Chunk(png, "PLTE"), palette);
+
+  const std::optional<platform::Surface> back = platform::ReadPng(path);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(*back == surface);
+}
+
+TEST_F(ImageFiles, AFailedPngWriteLeavesNothing) {
+  const platform::Surface surface = AllColours();
+  EXPECT_NE(platform::WritePng(surface, PathOf("missing/screen.png")), "");
+  EXPECT_FALSE(fs::exists(PathOf("missing")));
+
+  fs::create_directory(PathOf("occupied.png"));  // a folder where the file should go
+  EXPECT_NE(platform::WritePng(surface, PathOf("occupied.png")), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"occupied.png"});
+  EXPECT_TRUE(fs::is_directory(PathOf("occupied.png")));
+}
+
+TEST_F(ImageFiles, ReadPngMapsRgbColoursToThePalette) {
+  WriteRgbPng(PathOf("brown.png"), 640, 480, platform::kPalette[6]);
+  const std::optional<platform::Surface> brown = platform::ReadPng(PathOf("brown.png"));
+  ASSERT_TRUE(brown);
+  platform::Surface expected;
+  expected.Clear(6);
+  EXPECT_TRUE(*brown == expected);
+}
+
+TEST_F(ImageFiles, ReadPngRefusesWhatIsNotAScreen) {
+  WriteRgbPng(PathOf("orange.png"), 640, 480, {0xFF, 0x80, 0x00});
+  WriteRgbPng(PathOf("small.png"), 320, 200, platform::kPalette[1]);
+  std::ofstream(PathOf("text.png")) << "not a PNG at all";
+  ASSERT_EQ(platform::WritePng(AllColours(), PathOf("full.png")), "");
+  const TBytes full = ReadAll(PathOf("full.png"));
+  std::ofstream(PathOf("cut.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(full.data()),
+             static_cast<std::streamsize>(full.size() / 2));
+  for (const char* name : {"orange.png", "small.png", "text.png", "cut.png", "absent.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(platform::ReadPng(PathOf(name)));
+  }
+}
+
+TEST_F(ImageFiles, WavFileIsCanonicalAndPadded) {
+  platform::WavRecorder recorder;
+  recorder.Elapse(std::chrono::microseconds(1000));  // 44.1 samples: 44 now, the rest later
+  recorder.ToneOn(596);
+  recorder.Elapse(std::chrono::microseconds(500));  // up to 66.15 samples: 66
+  recorder.ToneOff();
+  recorder.Elapse(std::chrono::microseconds(500));  // up to 88.2 samples: 88
+  ASSERT_EQ(recorder.samples().size(), 88u);
+  EXPECT_EQ(recorder.samples()[43], 0x80);
+  EXPECT_EQ(recorder.samples()[44], 0xC0);  // a tone starts at the top of its wave
+  EXPECT_EQ(recorder.samples()[87], 0x80);
+  recorder.Elapse(std::chrono::microseconds(23));  // one more sample: an odd count
+  ASSERT_EQ(recorder.samples().size(), 89u);
+
+  const std::string path = PathOf("tone.wav");
+  ASSERT_EQ(recorder.Save(path), "");
+  const TBytes wav = ReadAll(path);
+  ASSERT_EQ(wav.size(), 44u + 89u + 1u);
+  auto text = [&wav](std::size_t at) {
+    return std::string(wav.begin() + static_cast<std::ptrdiff_t>(at),
+                       wav.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  };
+  auto le = [&wav](std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | wav[at + static_cast<std::size_t>(i)];
+    return v;
+  };
+  EXPECT_EQ(text(0), "RIFF");
+  EXPECT_EQ(le(4, 4), wav.size() - 8);
+  EXPECT_EQ(text(8), "WAVE");
+  EXPECT_EQ(text(12), "fmt ");
+  EXPECT_EQ(le(16, 4), 16u);
+  EXPECT_EQ(le(20, 2), 1u);      // PCM
+  EXPECT_EQ(le(22, 2), 1u);      // mono
+  EXPECT_EQ(le(24, 4), 44100u);  // sample rate
+  EXPECT_EQ(le(28, 4), 44100u);  // byte rate
+  EXPECT_EQ(le(32, 2), 1u);      // block align
+  EXPECT_EQ(le(34, 2), 8u);      // bits
+  EXPECT_EQ(text(36), "data");
+  EXPECT_EQ(le(40, 4), 89u);
+  EXPECT_TRUE(std::equal(recorder.samples().begin(), recorder.samples().end(), wav.begin() + 44));
+  EXPECT_EQ(recorder.Save(PathOf("missing/tone.wav")).empty(), false);
+}
+
+}  // namespace
