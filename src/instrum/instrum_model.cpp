@@ -1,1 +1,383 @@
+// The measurement side of the instrument: the table, the law with its parameters and range, the
+// densities, the generation of a series and its statistics.
+//
+// All arithmetic is done in long double; a value is rounded to TInstrumFloat only where it is
+// kept in a TInstrumFloat variable (the Stored calls), since several results depend on exactly
+// where those roundings happen.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "instrum/instrum.h"
+#include "support/convert.h"
+#include "support/heap.h"
+#include "support/random.h"
+
+namespace instrum {
+namespace {
+
+using Extended = long double;
+
+constexpr TInstrumFloat kNoValue = -1.0f;
+
+// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision.
+constexpr Extended kSqrtTwoPi = 2.5066283L;
+constexpr Extended kSqrtTwoOverPi = 0.7978845L;
+constexpr Extended kPi = 3.1415926L;
+
+// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
+constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
+constexpr TInstrumFloat kRelayLowestExponent = -99.0f;
+
+TInstrumFloat Stored(Extended v) {
+  return static_cast<TInstrumFloat>(v);
+}
+
+bool Contains(std::uint16_t settings, std::uint16_t mask) {
+  return (settings & mask) == mask;
+}
+
+// The next interval end, accumulated in single precision.
+TInstrumFloat NextIntervalEnd(TInstrumFloat X1, TInstrumFloat dX) {
+  return Stored(static_cast<Extended>(X1) + dX);
+}
+
+// Runs the interval-end recurrence alone: true when X2 passes Xmax while growing at every step,
+// within a number of intervals that a sound range never needs. A range of zero width, or an
+// interval width too small to move X2 in single precision, gives false.
+bool IntervalsReachEnd(TInstrumFloat X1, TInstrumFloat dX, TInstrumFloat Xmax, std::uint16_t N) {
+  const std::int64_t limit = 4 * std::int64_t{N} + 16;
+  for (std::int64_t k = 0; k < limit; ++k) {
+    const TInstrumFloat X2 = NextIntervalEnd(X1, dX);
+    if (X2 > Xmax) return true;
+    if (!(X2 > X1)) return false;
+    X1 = X2;
+  }
+  return false;
+}
+
+// v := RandomFraction * width + start, stored.
+TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
+  return Stored(support::RandomFraction() * width + start);
+}
+
+// exp(e) with the exponent held at its lowest value.
+Extended ExpAbove(TInstrumFloat e, TInstrumFloat lowest) {
+  return std::exp(static_cast<Extended>(std::max(e, lowest)));
+}
+
+// The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
+TInstrumFloat RelayExponent(TInstrumFloat x, TInstrumFloat a) {
+  return Stored(-(static_cast<Extended>(x) * x / 2.0L / a / a));
+}
+
+}  // namespace
+
+// ---- Construction and table ----------------------------------------------------------------
+
+PInstrument TInstrument::Init(std::uint16_t MeasurementCount, std::string_view sName) {
+  PInstrument instrument(new TInstrument());
+  if (MeasurementCount == 0) MeasurementCount = 100;
+  if (MeasurementCount < 10) MeasurementCount = static_cast<std::uint16_t>(MeasurementCount * 10);
+  instrument->FMeasurementCount = instrument->AllocateMemory(MeasurementCount);
+  instrument->Name = std::string(sName.substr(0, MaxNameLength));
+  return instrument;
+}
+
+std::uint16_t TInstrument::AllocateMemory(std::uint16_t NumbersCount) {
+  NumbersCount = std::min(NumbersCount, MaxCount);
+  const std::size_t MaxMem = std::min(support::LargestFreeBlock(), MaxBlock);
+  if (MaxMem / sizeof(TInstrumFloat) < NumbersCount) {
+    NumbersCount = static_cast<std::uint16_t>(MaxMem / sizeof(TInstrumFloat));
+  }
+  if (NumbersCount > 0) PMeasuresTable = std::make_unique<TMeasuresTable>(NumbersCount);
+  return NumbersCount;
+}
+
+std::int16_t TInstrument::GetMeasurementCount() const {
+  return static_cast<std::int16_t>(FMeasurementCount);
+}
+
+TInstrumFloat TInstrument::GetMeasure(std::uint16_t Index) const {
+  if (Index < 1 || Index > FMeasurementCount) return kNoValue;
+  return PMeasuresTable[Index - 1u];
+}
+
+TInstrumFloat TInstrument::SetMeasure(std::uint16_t Index, TInstrumFloat Measure) {
+  if (Index < 1 || Index > FMeasurementCount || !(Measure >= 0.0f)) return kNoValue;
+  PMeasuresTable[Index - 1u] = Measure;
+  return Measure;
+}
+
+// ---- Law, parameters and range -------------------------------------------------------------
+
+TDistributeFunctionType TInstrument::SetDistributeFunctionType(TDistributeFunctionType F) {
+  const TDistributeFunctionType previous = FDistributeFunctionType;
+  if (F == previous) return previous;
+  FDistributeFunctionType = (F >= dftGauss && F <= dftUser) ? F : dftUnknown;
+  FSettings = 0;
+  return previous;
+}
+
+void TInstrument::SetGaussCenterValue(TInstrumFloat CenterValue) {
+  if (FDistributeFunctionType != dftGauss || !(CenterValue > 0.0f)) return;
+  FB = CenterValue;
+  FSettings = (FSettings & gsGaussCenterValue) | gGaussCenterValue;
+}
+
+void TInstrument::SetGaussSigma(TInstrumFloat Sigma) {
+  if (FDistributeFunctionType != dftGauss || !(Sigma > 0.0f)) return;
+  FA = Sigma;
+  FSettings = (FSettings & gsGaussSigma) | gGaussSigma;
+}
+
+void TInstrument::SetHarmonicCenterValue(TInstrumFloat CenterValue) {
+  if (FDistributeFunctionType != dftHarmonic || !(CenterValue > 0.0f)) return;
+  if ((FSettings & gHarmonicDeflection) != 0 && !(FA <= CenterValue)) return;
+  FB = CenterValue;
+  FSettings = (FSettings & gsHarmonicCenterValue) | gHarmonicCenter;
+}
+
+void TInstrument::SetHarmonicDeflection(TInstrumFloat Deflection) {
+  if (FDistributeFunctionType != dftHarmonic || !(Deflection > 0.0f)) return;
+  if ((FSettings & gHarmonicCenter) != 0 && !(Deflection <= FB)) return;
+  FA = Deflection;
+  FSettings = (FSettings & gsHarmonicDeflection) | gHarmonicDeflection;
+}
+
+void TInstrument::SetRelayLightSpeed(TInstrumFloat LightSpeed) {
+  if (FDistributeFunctionType != dftRelay || !(LightSpeed > 0.0f)) return;
+  FA = LightSpeed;
+  FSettings = (FSettings & gsRelayLightSpeed) | gRelayLightSpeed;
+}
+
+void TInstrument::SetMaxwellLightSpeed(TInstrumFloat LightSpeed) {
+  if (FDistributeFunctionType != dftMaxwell || !(LightSpeed > 0.0f)) return;
+  FA = LightSpeed;
+  FSettings = (FSettings & gsMaxwellLightSpeed) | gMaxwellLightSpeed;
+}
+
+void TInstrument::SetSmoothLeftSide(TInstrumFloat LeftSide) {
+  if (FDistributeFunctionType != dftSmooth || !(LeftSide >= 0.0f)) return;
+  if ((FSettings & gSmoothRightSide) != 0 && !(LeftSide < FB)) return;
+  FA = LeftSide;
+  FSettings = (FSettings & gsSmoothLeftSide) | gSmoothLeftSide;
+}
+
+void TInstrument::SetSmoothRightSide(TInstrumFloat RightSide) {
+  if (FDistributeFunctionType != dftSmooth || !(RightSide > 0.0f)) return;
+  if ((FSettings & gSmoothLeftSide) != 0 && !(FA < RightSide)) return;
+  FB = RightSide;
+  FSettings = (FSettings & gsSmoothRightSide) | gSmoothRightSide;
+}
+
+void TInstrument::SetUserFunction(TUserDistributeFunction Function) {
+  if (FDistributeFunctionType != dftUser || Function == nullptr) return;
+  FUserFunction = Function;
+}
+
+void TInstrument::SetMinValue(TInstrumFloat MinValue) {
+  if (!(MinValue >= 0.0f)) return;
+  Fmin = MinValue;
+  CheckMinMax();
+  FSettings |= gMinValue;
+}
+
+void TInstrument::SetMaxValue(TInstrumFloat MaxValue) {
+  if (!(MaxValue > 0.0f)) return;
+  Fmax = MaxValue;
+  CheckMinMax();
+  FSettings |= gMaxValue;
+}
+
+void TInstrument::CheckMinMax() {
+  if (Contains(FSettings, gsMinMax) && Fmin > Fmax) std::swap(Fmin, Fmax);
+}
+
+TInstrumFloat TInstrument::GetMinValue() const {
+  const bool given = (FSettings & gMinValue) != 0;
+  switch (FDistributeFunctionType) {
+    case dftRelay:
+    case dftMaxwell:
+    case dftUser:
+      return given ? Fmin : 0.0f;
+    case dftHarmonic:
+      if (!Contains(FSettings, gsAllHarmonic)) return kNoValue;
+      if (given) return Fmin;
+      // The centre minus the deflection, moved inwards by one n-th of the width 2 * FA.
+      if (FMeasurementCount == 0) return kNoValue;
+      return Stored((static_cast<Extended>(FB) - FA) + 2.0L * FA / FMeasurementCount);
+    case dftSmooth: {
+      if ((FSettings & gSmoothLeftSide) == 0) return kNoValue;
+      const TInstrumFloat candidate = given ? Fmin : FA;
+      return candidate <= FA ? FA : candidate;
+    }
+    default:
+      return given ? Fmin : kNoValue;
+  }
+}
+
+TInstrumFloat TInstrument::GetMaxValue() const {
+  const bool given = (FSettings & gMaxValue) != 0;
+  switch (FDistributeFunctionType) {
+    case dftHarmonic:
+      if (!Contains(FSettings, gsAllHarmonic)) return kNoValue;
+      if (given) return Fmax;
+      if (FMeasurementCount == 0) return kNoValue;
+      return Stored((static_cast<Extended>(FB) + FA) - 2.0L * FA / FMeasurementCount);
+    case dftSmooth: {
+      if ((FSettings & gSmoothRightSide) == 0) return kNoValue;
+      const TInstrumFloat candidate = given ? Fmax : FB;
+      return candidate >= FB ? FB : candidate;
+    }
+    default:
+      return given ? Fmax : kNoValue;
+  }
+}
+
+bool TInstrument::AllParametersInstalled() const {
+  switch (FDistributeFunctionType) {
+    case dftUnknown:
+      return Contains(FSettings, gsMinMax);
+    case dftGauss:
+      return Contains(FSettings, gsAllGauss);
+    case dftRelay:
+      return Contains(FSettings, gsAllRelay);
+    case dftMaxwell:
+      return Contains(FSettings, gsAllMaxwell);
+    case dftHarmonic:
+      return Contains(FSettings, gsAllHarmonic);
+    case dftSmooth:
+      return Contains(FSettings, gsAllSmooth);
+    case dftUser:
+      return FUserFunction != nullptr && Contains(FSettings, gsAllUser);
+  }
+  return false;
+}
+
+// ---- Densities -----------------------------------------------------------------------------
+
+TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
+  const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
+  const TInstrumFloat e = Stored(static_cast<Extended>(-d) * d / 2.0L / FA / FA);
+  return Stored((1.0L / (kSqrtTwoPi * FA)) * ExpAbove(e, kGaussLowestExponent));
+}
+
+TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
+  if (x < 0.0f) return 0.0f;
+  const TInstrumFloat e = RelayExponent(x, FA);
+  return Stored(static_cast<Extended>(x) / FA / FA * ExpAbove(e, kRelayLowestExponent));
+}
+
+TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
+  if (x < 0.0f) return 0.0f;
+  const TInstrumFloat e = RelayExponent(x, FA);
+  return Stored(kSqrtTwoOverPi * x * x / FA / FA / FA * ExpAbove(e, kRelayLowestExponent));
+}
+
+TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
+  const TInstrumFloat D = Stored(std::fabs(static_cast<Extended>(x) - FB));
+  if (D >= FA) return 0.0f;
+  const Extended radicand = static_cast<Extended>(FA) * FA - static_cast<Extended>(D) * D;
+  return Stored(1.0L / (std::sqrt(radicand) * kPi));
+}
+
+TInstrumFloat TInstrument::Smooth(TInstrumFloat /*x*/) const {
+  return Stored(1.0L / (static_cast<Extended>(FB) - FA));
+}
+
+TInstrumFloat TInstrument::User(TInstrumFloat x) const {
+  if (FUserFunction == nullptr) return kNoValue;
+  const TInstrumFloat y = FUserFunction(x);
+  return (std::isfinite(y) && y >= 0.0f) ? y : 0.0f;
+}
+
+TInstrumFloat TInstrument::AnyFunc(TInstrumFloat x) const {
+  switch (FDistributeFunctionType) {
+    case dftGauss:
+      return Gauss(x);
+    case dftRelay:
+      return Relay(x);
+    case dftMaxwell:
+      return Maxwell(x);
+    case dftHarmonic:
+      return Harmonic(x);
+    case dftSmooth:
+      return Smooth(x);
+    case dftUser:
+      return User(x);
+    case dftUnknown:
+      break;
+  }
+  return kNoValue;
+}
+
+// ---- Series generation ---------------------------------------------------------------------
+
+void TInstrument::DoMeasurementsSeries() {
+  if (!AllParametersInstalled()) return;
+  support::SeedFromClock();
+  const std::uint16_t N = FMeasurementCount;
+  if (N == 0) return;
+
+  TInstrumFloat X1 = GetMinValue();
+  const TInstrumFloat Xmax = GetMaxValue();
+  if (X1 < 0.0f || Xmax < 0.0f) return;
+  TInstrumFloat dX = Stored((static_cast<Extended>(Xmax) - X1) / N);
+  const TInstrumFloat dX2 = Stored(static_cast<Extended>(dX) / 2.0L);
+  if (!IntervalsReachEnd(X1, dX, Xmax, N)) return;
+
+  // Indices and counts are wide: an interval may expect far more values than the table holds.
+  std::int64_t i = 1;
+  TInstrumFloat begX = 0.0f;
+  TInstrumFloat endX = 0.0f;
+  TInstrumFloat X2;
+  do {
+    const TInstrumFloat Y1 = AnyFunc(X1);
+    X2 = NextIntervalEnd(X1, dX);
+    const TInstrumFloat Y2 = AnyFunc(X2);
+    const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
+    // A negative count (no density, or a conversion without value) gives no values.
+    const std::int64_t RP = std::max<std::int64_t>(support::RoundToNearest(P), 0);
+    if (RP > 0) endX = X2;
+    if (RP == 0 && endX == 0.0f) begX = X2;
+    // RP + 1 draws for indices i to i + RP; those beyond N would be dropped, so they are skipped.
+    const std::int64_t last = i + RP;
+    const std::int64_t lastKept = std::min<std::int64_t>(last, N);
+    for (std::int64_t j = i; j <= lastKept; ++j) {
+      SetMeasure(static_cast<std::uint16_t>(j), RandomValue(dX, X1));
+    }
+    support::SkipDraws(static_cast<std::uint64_t>(last - std::max(i - 1, lastKept)));
+    i = last;
+    X1 = X2;
+  } while (!(X2 > Xmax));
+
+  dX = Stored(static_cast<Extended>(endX) - begX);
+  for (std::int64_t j = i; j <= N; ++j) {
+    SetMeasure(static_cast<std::uint16_t>(j), RandomValue(dX, begX));
+  }
+}
+
+// ---- Statistics ----------------------------------------------------------------------------
+
+TInstrumFloat TInstrument::GetE() const {
+  const std::uint16_t n = FMeasurementCount;
+  if (n == 0) return kNoValue;
+  TInstrumFloat E = 0.0f;
+  for (std::uint16_t i = 1; i <= n; ++i) E = Stored(static_cast<Extended>(E) + GetMeasure(i));
+  return Stored(static_cast<Extended>(E) / n);
+}
+
+TInstrumFloat TInstrument::GetSigma() const {
+  const std::uint16_t n = FMeasurementCount;
+  if (n == 0) return kNoValue;
+  const TInstrumFloat E = GetE();
+  TInstrumFloat S = 0.0f;
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    const TInstrumFloat K = Stored(static_cast<Extended>(GetMeasure(i)) - E);
+    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
+  }
+  return Stored(std::sqrt(static_cast<Extended>(S) / n));
+}
+
+}  // namespace instrum

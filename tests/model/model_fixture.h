@@ -1,0 +1,64 @@
+// Shared pieces of the model tests: bit patterns, a fixed clock, small tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "instrum/instrum.h"
+#include "support/heap.h"
+#include "support/random.h"
+
+namespace model_test {
+
+inline std::uint32_t Bits(float v) {
+  return std::bit_cast<std::uint32_t>(v);
+}
+
+inline float FromBits(std::uint32_t bits) {
+  return std::bit_cast<float>(bits);
+}
+
+// The largest free block that the heap query reports to the next construction.
+inline std::size_t free_block_bytes = SIZE_MAX;
+inline std::size_t FreeBlock() {
+  return free_block_bytes;
+}
+
+// Every model test starts from a fixed clock (00:00:00.00 unless a test changes it), an unlimited
+// heap and RandSeed 0, and leaves the process-wide sources as it found them.
+class ModelTest : public testing::Test {
+ protected:
+  static inline support::TTimeOfDay clock_reading{};
+  static support::TTimeOfDay FixedClock() { return clock_reading; }
+
+  void SetUp() override {
+    clock_reading = {};
+    support::SetClockSource(FixedClock);
+    support::RandSeed = 0;
+  }
+  void TearDown() override {
+    support::SetClockSource(nullptr);
+    support::SetLargestFreeBlockSource(nullptr);
+  }
+
+  // The seed that a generation starts from under the current clock reading.
+  static std::uint32_t ClockSeed() {
+    support::SeedFromClock();
+    return support::RandSeed;
+  }
+
+  // An instrument whose table holds exactly `count` entries (counts below 10 included), obtained
+  // by limiting the free memory that its construction sees.
+  static instrum::PInstrument WithEntries(std::uint16_t count) {
+    free_block_bytes = std::size_t{count} * sizeof(float);
+    support::SetLargestFreeBlockSource(FreeBlock);
+    instrum::PInstrument p = instrum::TInstrument::Init(2000, "test");
+    support::SetLargestFreeBlockSource(nullptr);
+    return p;
+  }
+};
+
+}  // namespace model_test

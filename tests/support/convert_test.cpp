@@ -1,0 +1,78 @@
+#include "support/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
+
+struct ConversionCase {
+  long double value;
+  std::int32_t rounded;
+  std::int32_t truncated;
+};
+
+TEST(Convert, RoundsHalfwayToEvenAndTruncatesTowardZero) {
+  const ConversionCase cases[] = {
+      {0.0L, 0, 0},
+      {0.5L, 0, 0},
+      {1.5L, 2, 1},
+      {2.5L, 2, 2},
+      {-2.5L, -2, -2},
+      {2.7L, 3, 2},
+      {-2.7L, -3, -2},
+      {35.81266L, 36, 35},
+      {0.4999999L, 0, 0},
+      {-0.5L, 0, 0},
+      {2147483647.0L, 2147483647, 2147483647},
+      {-2147483648.0L, kIndefinite, kIndefinite},
+      {2147483647.4L, 2147483647, 2147483647},
+  };
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << static_cast<double>(c.value));
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(support::RoundToNearest(c.value), c.rounded);
+    EXPECT_EQ(support::TruncateTowardZero(c.value), c.truncated);
+    EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+  }
+}
+
+TEST(Convert, OutOfRangeOrNotANumberIsAnInvalidOperation) {
+  const long double cases[] = {2147483648.0L,
+                               2147483647.5L,
+                               -2147483649.0L,
+                               1e30L,
+                               std::numeric_limits<long double>::infinity(),
+                               std::numeric_limits<long double>::quiet_NaN()};
+  for (const long double v : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << static_cast<double>(v));
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(support::RoundToNearest(v), kIndefinite);
+    EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (!(std::fabs(v) < 2147483648.0L)) {
+      EXPECT_EQ(support::TruncateTowardZero(v), kIndefinite);
+      EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+    }
+  }
+}
+
+TEST(Convert, TruncationKeepsJustBelowTheUpperLimit) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(support::TruncateTowardZero(2147483647.9L), 2147483647);
+  EXPECT_EQ(support::TruncateTowardZero(-2147483648.9L), kIndefinite);
+  EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+}
+
+TEST(Convert, Low16KeepsTheLowBits) {
+  EXPECT_EQ(support::Low16(72043), 72043 - 65536);
+  EXPECT_EQ(support::Low16(-1), 0xFFFF);
+  EXPECT_EQ(support::Low16(65535), 0xFFFF);
+}
+
+}  // namespace
