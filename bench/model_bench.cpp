@@ -1,0 +1,85 @@
+// Series generation of the demonstration's three basic quantities, and the statistics of a series.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "instrum/instrum.h"
+#include "support/random.h"
+
+namespace {
+
+using namespace instrum;
+
+constexpr std::uint16_t kMeasures = 2000;
+
+support::TTimeOfDay Midnight() {
+  return {};
+}
+
+PInstrument Arcsine() {
+  PInstrument p = TInstrument::Init(kMeasures, "arcsine");
+  p->SetDistributeFunctionType(dftHarmonic);
+  p->SetHarmonicCenterValue(360.0f);
+  p->SetHarmonicDeflection(40.0f);
+  p->SetMinValue(0.0f);
+  p->SetMaxValue(2000.0f);
+  return p;
+}
+
+PInstrument Normal(float centre, float sigma, float max) {
+  PInstrument p = TInstrument::Init(kMeasures, "normal");
+  p->SetDistributeFunctionType(dftGauss);
+  p->SetGaussCenterValue(centre);
+  p->SetGaussSigma(sigma);
+  p->SetMinValue(0.0f);
+  p->SetMaxValue(max);
+  return p;
+}
+
+void Generate(benchmark::State& state, PInstrument p) {
+  support::SetClockSource(Midnight);
+  for (auto _ : state) {
+    p->DoMeasurementsSeries();
+    benchmark::DoNotOptimize(p->GetMeasure(kMeasures));
+  }
+  state.SetItemsProcessed(state.iterations() * kMeasures);
+  support::SetClockSource(nullptr);
+}
+
+void BM_GenerateArcsine(benchmark::State& state) {
+  Generate(state, Arcsine());
+}
+void BM_GenerateNormal560(benchmark::State& state) {
+  Generate(state, Normal(560.0f, 20.0f, 1000.0f));
+}
+void BM_GenerateNormal10(benchmark::State& state) {
+  Generate(state, Normal(10.0f, 2.0f, 150.0f));
+}
+
+PInstrument GeneratedSeries() {
+  support::SetClockSource(Midnight);
+  PInstrument p = Normal(560.0f, 20.0f, 1000.0f);
+  p->DoMeasurementsSeries();
+  support::SetClockSource(nullptr);
+  return p;
+}
+
+void BM_GetE(benchmark::State& state) {
+  const PInstrument p = GeneratedSeries();
+  for (auto _ : state) benchmark::DoNotOptimize(p->GetE());
+  state.SetItemsProcessed(state.iterations() * kMeasures);
+}
+
+void BM_GetSigma(benchmark::State& state) {
+  const PInstrument p = GeneratedSeries();
+  for (auto _ : state) benchmark::DoNotOptimize(p->GetSigma());
+  state.SetItemsProcessed(state.iterations() * kMeasures);
+}
+
+BENCHMARK(BM_GenerateArcsine);
+BENCHMARK(BM_GenerateNormal560);
+BENCHMARK(BM_GenerateNormal10);
+BENCHMARK(BM_GetE);
+BENCHMARK(BM_GetSigma);
+
+}  // namespace
