@@ -18,26 +18,28 @@ using support::RandSeed;
 
 constexpr float kUntouched = 1.0e9f;  // a value no generation below can write
 
+PInstrument Arcsine(float centre, float deflection, float lo, float hi) {
+  PInstrument p = TInstrument::Init(2000, "x");
+  p->SetDistributeFunctionType(dftHarmonic);
+  p->SetHarmonicCenterValue(centre);
+  p->SetHarmonicDeflection(deflection);
+  p->SetMinValue(lo);
+  p->SetMaxValue(hi);
+  return p;
+}
+
+PInstrument Normal(float centre, float sigma, float lo, float hi) {
+  PInstrument p = TInstrument::Init(2000, "x");
+  p->SetDistributeFunctionType(dftGauss);
+  p->SetGaussCenterValue(centre);
+  p->SetGaussSigma(sigma);
+  p->SetMinValue(lo);
+  p->SetMaxValue(hi);
+  return p;
+}
+
 class Series : public model_test::ModelTest {
  protected:
-  static PInstrument Arcsine(float centre, float deflection, float lo, float hi) {
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftHarmonic);
-    p->SetHarmonicCenterValue(centre);
-    p->SetHarmonicDeflection(deflection);
-    p->SetMinValue(lo);
-    p->SetMaxValue(hi);
-    return p;
-  }
-  static PInstrument Normal(float centre, float sigma, float lo, float hi) {
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftGauss);
-    p->SetGaussCenterValue(centre);
-    p->SetGaussSigma(sigma);
-    p->SetMinValue(lo);
-    p->SetMaxValue(hi);
-    return p;
-  }
   static void MarkTable(TInstrument& p) {
     for (int j = 1; j <= p.GetMeasurementCount(); ++j) {
       p.SetMeasure(static_cast<std::uint16_t>(j), kUntouched);
@@ -176,8 +178,7 @@ TEST_F(Series, RefusedRangeKeepsTheTableButReseeds) {
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const PInstrument p =
-        c.hi < c.lo ? model_test::ModelTest::WithEntries(1) : TInstrument::Init(2000, "x");
+    const PInstrument p = c.hi < c.lo ? WithEntries(1) : TInstrument::Init(2000, "x");
     p->SetMinValue(c.lo);
     p->SetMaxValue(c.hi);
     ASSERT_TRUE(p->AllParametersInstalled());
@@ -196,7 +197,7 @@ TEST_F(Series, MissingBoundLeavesTheTableButReseeds) {
   p->SetDistributeFunctionType(dftHarmonic);
   p->SetHarmonicCenterValue(360.0f);
   p->SetHarmonicDeflection(40.0f);
-  const PInstrument none = model_test::ModelTest::WithEntries(0);
+  const PInstrument none = WithEntries(0);
   none->SetDistributeFunctionType(dftHarmonic);
   none->SetHarmonicCenterValue(360.0f);
   none->SetHarmonicDeflection(40.0f);
@@ -275,13 +276,7 @@ struct LawCase {
 };
 
 PInstrument MakeNormal() {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftGauss);
-  p->SetGaussCenterValue(560.0f);
-  p->SetGaussSigma(20.0f);
-  p->SetMinValue(0.0f);
-  p->SetMaxValue(1000.0f);
-  return p;
+  return Normal(560.0f, 20.0f, 0.0f, 1000.0f);
 }
 PInstrument MakeRayleigh() {
   PInstrument p = TInstrument::Init(2000, "x");
@@ -298,13 +293,7 @@ PInstrument MakeMaxwell() {
   return p;
 }
 PInstrument MakeArcsine() {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftHarmonic);
-  p->SetHarmonicCenterValue(360.0f);
-  p->SetHarmonicDeflection(40.0f);
-  p->SetMinValue(300.0f);
-  p->SetMaxValue(420.0f);
-  return p;
+  return Arcsine(360.0f, 40.0f, 300.0f, 420.0f);
 }
 PInstrument MakeUniform() {
   PInstrument p = TInstrument::Init(2000, "x");
