@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,12 @@ class Series : public model_test::ModelTest {
       p.SetMeasure(static_cast<std::uint16_t>(j), kUntouched);
     }
   }
+  // Runs a generation and reports whether it raised a fault that would end the program.
+  static bool GenerationFaults(TInstrument& p) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    p.DoMeasurementsSeries();
+    return std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW) != 0;
+  }
   // The state after `draws` draws from the seed of the current clock reading.
   static std::uint32_t SeedAfter(std::uint64_t draws) {
     support::SeedFromClock();
@@ -70,7 +77,7 @@ class Series : public model_test::ModelTest {
 
 TEST_F(Series, ArcsineScenarioGivesItsCountsAndFill) {
   const PInstrument p = Arcsine(360.0f, 40.0f, 0.0f, 2000.0f);
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   // dX = 1, so entry k of the intervals' part lies in [n, n + 1] of its interval n.
   for (std::uint16_t j = 1; j <= 36; ++j) {
     SCOPED_TRACE(testing::Message() << "entry " << j);
@@ -95,7 +102,7 @@ TEST_F(Series, ArcsineScenarioGivesItsCountsAndFill) {
 
 TEST_F(Series, NormalScenarioEntriesFromMidnightClock) {
   const PInstrument p = Normal(560.0f, 20.0f, 0.0f, 1000.0f);
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   EXPECT_EQ(Bits(p->GetMeasure(1)), 0x43FCE8F9u);
   EXPECT_EQ(Bits(p->GetMeasure(2)), 0x43FD21A4u);
   EXPECT_EQ(Bits(p->GetMeasure(3)), 0x43FD607Bu);
@@ -111,7 +118,7 @@ TEST_F(Series, NormalScenarioEntriesFromMidnightClock) {
 
 TEST_F(Series, NarrowNormalAccumulatesIntervalEndsInSinglePrecision) {
   const PInstrument p = Normal(10.0f, 2.0f, 0.0f, 150.0f);
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   EXPECT_EQ(Bits(static_cast<float>(150.0L / 2000)), 0x3D99999Au);
   // The accumulated ends reach 149.99696 after 2000 intervals: one more interval, to
   // 150.07196, ends the loop. 1997 values, then 3 fill values over [4.275001, 15.749972].
@@ -140,7 +147,7 @@ TEST_F(Series, FirstNonEmptyIntervalMakesTheFillStartAtZero) {
   // A normal range that starts at the centre: its first interval is non-empty, and the intervals
   // give only about half the table.
   const PInstrument p = Normal(560.0f, 20.0f, 560.0f, 1000.0f);
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   int below_range = 0;
   for (std::uint16_t j = 1; j <= 2000; ++j) {
     const float v = p->GetMeasure(j);
@@ -159,7 +166,7 @@ TEST_F(Series, IncompleteInstrumentKeepsItsTableAndTheRandomState) {
   p->SetMaxValue(1000.0f);
   MarkTable(*p);
   RandSeed = 777u;
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   EXPECT_EQ(RandSeed, 777u);
   EXPECT_EQ(p->GetMeasure(1), kUntouched);
 }
@@ -185,31 +192,31 @@ TEST_F(Series, RefusedRangeKeepsTheTableButReseeds) {
     MarkTable(*p);
     RandSeed = 777u;
     clock_reading = {1, 2, 3, 4};
-    p->DoMeasurementsSeries();
+    EXPECT_FALSE(GenerationFaults(*p));
     EXPECT_EQ(RandSeed, ClockSeed());
     EXPECT_EQ(p->GetMeasure(1), kUntouched);
     EXPECT_EQ(p->GetMeasure(static_cast<std::uint16_t>(p->GetMeasurementCount())), kUntouched);
   }
 }
 
-TEST_F(Series, MissingBoundLeavesTheTableButReseeds) {
-  const PInstrument p = TInstrument::Init(2000, "x");
+TEST_F(Series, WithoutATableAGenerationOnlyReseeds) {
+  // Without entries the arcsine default range has no value, and with given bounds there is
+  // nothing to fill; either way only the seeding happens.
+  const PInstrument p = WithEntries(0);
   p->SetDistributeFunctionType(dftHarmonic);
   p->SetHarmonicCenterValue(360.0f);
   p->SetHarmonicDeflection(40.0f);
-  const PInstrument none = WithEntries(0);
-  none->SetDistributeFunctionType(dftHarmonic);
-  none->SetHarmonicCenterValue(360.0f);
-  none->SetHarmonicDeflection(40.0f);
-  RandSeed = 777u;
   clock_reading = {1, 2, 3, 4};
-  none->DoMeasurementsSeries();
-  EXPECT_EQ(RandSeed, ClockSeed());
-  RandSeed = 777u;
-  none->SetMinValue(0.0f);
-  none->SetMaxValue(10.0f);
-  none->DoMeasurementsSeries();  // no table: nothing to fill
-  EXPECT_EQ(RandSeed, ClockSeed());
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded ? "given bounds" : "default range");
+    if (bounded) {
+      p->SetMinValue(0.0f);
+      p->SetMaxValue(10.0f);
+    }
+    RandSeed = 777u;
+    EXPECT_FALSE(GenerationFaults(*p));
+    EXPECT_EQ(RandSeed, ClockSeed());
+  }
 }
 
 TEST_F(Series, UnknownLawCountsNoValuesAndFillsBelowTheLastIntervalEnd) {
@@ -217,7 +224,7 @@ TEST_F(Series, UnknownLawCountsNoValuesAndFillsBelowTheLastIntervalEnd) {
   p->SetMinValue(10.0f);
   p->SetMaxValue(20.0f);
   MarkTable(*p);
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   // Every interval is empty: begX ends at the last interval end (20.1), endX stays 0.0, and
   // every entry is a fill value between the two.
   for (std::uint16_t j = 1; j <= 100; ++j) {
@@ -237,7 +244,7 @@ TEST_F(Series, InvertedRangeStopsAfterItsFirstInterval) {
   p->SetMaxValue(40.0f);  // both given for the first time: kept inverted
   ASSERT_EQ(p->GetMinValue(), 60.0f);
   ASSERT_EQ(p->GetMaxValue(), 40.0f);
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   // One interval of negative width and negative count, then 100 fill values over [0, 59.8].
   EXPECT_EQ(RandSeed, SeedAfter(1 + 100));
   for (std::uint16_t j = 1; j <= 100; ++j) {
@@ -252,7 +259,7 @@ TEST_F(Series, HugeExpectedCountsFillTheTableWithinItsBounds) {
   const PInstrument p = Arcsine(10000.0f + 1023.0f / 1024.0f, 1.0f, 0.0f, 20000.0f);
   MarkTable(*p);
   const auto start = std::chrono::steady_clock::now();
-  p->DoMeasurementsSeries();
+  EXPECT_FALSE(GenerationFaults(*p));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_LT(elapsed, std::chrono::seconds(1));
   for (std::uint16_t j = 1; j <= 2000; ++j) {
@@ -326,7 +333,7 @@ TEST_F(Series, EveryLawFillsItsWholeTableInsideItsRange) {
     const PInstrument p = c.make();
     ASSERT_TRUE(p->AllParametersInstalled());
     MarkTable(*p);
-    p->DoMeasurementsSeries();
+    EXPECT_FALSE(GenerationFaults(*p));
     float lo = kUntouched, hi = 0.0f;
     for (std::uint16_t j = 1; j <= 2000; ++j) {
       lo = std::min(lo, p->GetMeasure(j));
