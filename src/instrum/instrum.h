@@ -173,6 +173,10 @@ class TInstrument {
   void PaintWindow() const;
   TScreenParm SetGetScrnParm(TInstrumFloat Xmin, TInstrumFloat Xmax,
                              TInstrumFloat YScaleDivisor) const;
+  // Draws one step of a plot: the vertical line from the point of abscissa Y and count Count,
+  // converted to pixels by Convert and limited to the drawable area, down to its bottom row.
+  void DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, long double Count,
+                std::int32_t (*Convert)(long double)) const;
 
   std::uint16_t FMeasurementCount = 0;
   TInstrumFloat FA = 0.0f;

@@ -1,1 +1,307 @@
+// The graphic side of the instrument: its window and colours, the mapping from values and counts
+// to pixels, and the two plots of a series.
+//
+// Arithmetic is done in long double; a value is rounded to TInstrumFloat only where it is kept in
+// a TInstrumFloat, and pixel coordinates keep the low 16 bits of their integer conversion.
+//
+// A plot paints its window first and then draws a curve only where the mapping is defined: a
+// usable drawable area, a table with two different values, a step that makes the abscissa grow
+// to the largest value in a bounded number of steps, and scales that fit a TInstrumFloat. In
+// every other case the painted window stays empty, so no input divides by zero, overflows or
+// loops without end, and nothing is ever drawn outside the frame.
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "instrum/instrum.h"
+#include "platform/graph.h"
+#include "support/convert.h"
+
+namespace instrum {
+namespace {
+
+using Extended = long double;
+using TConversion = std::int32_t (*)(Extended);
+
+constexpr std::uint16_t kLastColor = 15;
+constexpr Extended kFloatMax = std::numeric_limits<TInstrumFloat>::max();
+
+TInstrumFloat Stored(Extended v) {
+  return static_cast<TInstrumFloat>(v);
+}
+
+std::uint16_t Kept16(std::int64_t v) {
+  return static_cast<std::uint16_t>(v);
+}
+
+// The window rule for one axis: start and width each in [0, 1], and a width that would reach
+// past 1 shortened to 1 - start.
+void CheckBorders(TInstrumFloat& start, TInstrumFloat& width) {
+  if (start < 0.0f) start = 0.0f;
+  if (start > 1.0f) start = 1.0f;
+  if (width < 0.0f) width = 0.0f;
+  if (width > 1.0f) width = 1.0f;
+  if (static_cast<Extended>(start) + width > 1.0L) width = Stored(1.0L - start);
+}
+
+TInstrumFloat WindowBottom(const TInstrumentWindow& w) {
+  return Stored(static_cast<Extended>(w.Top) + w.Height);
+}
+
+Extended ScaleXOf(const TInstrumentWindow& w, TInstrumFloat Xmin, TInstrumFloat Xmax) {
+  return w.Width / (static_cast<Extended>(Xmax) - Xmin);
+}
+
+// The drawable area of a window before its bounds are cut to 16 bits, so that a bound that
+// falls below zero (a window too small for the area) can be told from a large one.
+struct TArea {
+  std::int64_t Left, Top, Right, Bottom;
+
+  bool Usable() const { return Left >= 0 && Top >= 0 && Left <= Right && Top <= Bottom; }
+};
+
+TArea DrawableArea(const TInstrumentWindow& w, std::uint16_t GX, std::uint16_t GY) {
+  return TArea{
+      .Left = std::int64_t{support::TruncateTowardZero(GX * static_cast<Extended>(w.Left))} + 1,
+      .Top = support::TruncateTowardZero(GY * static_cast<Extended>(w.Top)),
+      .Right = std::int64_t{support::TruncateTowardZero((static_cast<Extended>(w.Left) + w.Width) *
+                                                        GX)} -
+               1,
+      .Bottom =
+          std::int64_t{support::TruncateTowardZero(GY * static_cast<Extended>(WindowBottom(w)))} -
+          2,
+  };
+}
+
+struct TRange {
+  TInstrumFloat Ymin, Ymax;
+};
+
+std::uint32_t CountOf(const TInstrument& inst) {
+  return static_cast<std::uint16_t>(inst.GetMeasurementCount());
+}
+
+// The smallest and largest value in the table, each found in a pass of its own; an empty table
+// gives -1 for both.
+TRange MeasureRange(const TInstrument& inst) {
+  TRange r{inst.GetMeasure(1), inst.GetMeasure(1)};
+  for (std::uint32_t i = 2; i <= CountOf(inst); ++i) {
+    const TInstrumFloat v = inst.GetMeasure(static_cast<std::uint16_t>(i));
+    if (v > r.Ymax) r.Ymax = v;
+  }
+  for (std::uint32_t i = 2; i <= CountOf(inst); ++i) {
+    const TInstrumFloat v = inst.GetMeasure(static_cast<std::uint16_t>(i));
+    if (v < r.Ymin) r.Ymin = v;
+  }
+  return r;
+}
+
+// The number of measurements strictly below Y.
+std::uint16_t CountBelow(const TInstrument& inst, TInstrumFloat Y) {
+  std::uint16_t YCount = 0;
+  for (std::uint32_t i = 1; i <= CountOf(inst); ++i) {
+    if (inst.GetMeasure(static_cast<std::uint16_t>(i)) < Y) ++YCount;
+  }
+  return YCount;
+}
+
+TInstrumFloat NextAbscissa(TInstrumFloat Y, TInstrumFloat dY) {
+  return Stored(static_cast<Extended>(Y) + dY);
+}
+
+// The abscissae of a plot: from Ymin in steps of dY, half a pixel of value each.
+struct TSteps {
+  TInstrumFloat Ymin, Ymax, dY;
+};
+
+// Whether the stored abscissa grows from Ymin to Ymax within `limit` steps.
+bool ReachesMax(const TSteps& s, std::uint32_t limit) {
+  TInstrumFloat Y = s.Ymin;
+  for (std::uint32_t step = 0; step < limit; ++step) {
+    const TInstrumFloat next = NextAbscissa(Y, s.dY);
+    if (!(next > Y)) return false;
+    if (next >= s.Ymax) return true;
+    Y = next;
+  }
+  return false;
+}
+
+// The steps of a plot of the instrument's table, or nothing when no curve can be drawn: the
+// drawable area is unusable (which also rules out a zero width or height), all values are equal
+// (an empty table included), an abscissa would leave the TInstrumFloat range, or the abscissa
+// would stall or need more than 4 steps per pixel of window width (plus a margin) to get there.
+// Both passes of a plot end no later than the first abscissa at or above Ymax, so checking the
+// way there in advance bounds them.
+std::optional<TSteps> PlanSteps(const TInstrument& inst) {
+  const TInstrumentWindow& w = inst.Window();
+  const std::uint16_t GX = graph::GetMaxX();
+  if (!DrawableArea(w, GX, graph::GetMaxY()).Usable()) return std::nullopt;
+  const TRange r = MeasureRange(inst);
+  if (!(r.Ymax > r.Ymin)) return std::nullopt;
+  const TSteps s{
+      r.Ymin, r.Ymax,
+      Stored((static_cast<Extended>(r.Ymax) - r.Ymin) / (GX * static_cast<Extended>(w.Width) * 2))};
+  if (!(static_cast<Extended>(s.Ymax) + s.dY <= kFloatMax)) return std::nullopt;
+  const TInstrument::TFrame frame = inst.Frame();
+  const std::uint32_t widthPixels = frame.R - frame.L;
+  if (!ReachesMax(s, 4 * widthPixels + 16)) return std::nullopt;
+  return s;
+}
+
+// Whether the screen mapping of the steps is defined for the vertical full scale YScaleDivisor:
+// SetGetScrnParm divides by the range, the height and the full scale (the range and the height
+// are non-zero once PlanSteps has accepted the steps), and keeps the horizontal scale, which a
+// very narrow range of tiny values would make too large, in a TInstrumFloat.
+bool MappingDefined(const TInstrumentWindow& w, const TSteps& s, TInstrumFloat YScaleDivisor) {
+  return YScaleDivisor > 0.0f && ScaleXOf(w, s.Ymin, s.Ymax) <= kFloatMax;
+}
+
+// Walks the abscissae of a plot and counts the measurements below each.
+class TStepWalk {
+ public:
+  TStepWalk(const TInstrument& inst, const TSteps& steps) : inst_(inst), steps_(steps) {}
+
+  void Next() {
+    Y_ = NextAbscissa(Y_, steps_.dY);
+    YCount0_ = YCount_;
+    YCount_ = CountBelow(inst_, Y_);
+  }
+  TInstrumFloat Y() const { return Y_; }
+  std::uint16_t YCount() const { return YCount_; }
+  // The measurements in [previous abscissa, Y).
+  TInstrumFloat dYCount() const { return static_cast<std::uint16_t>(YCount_ - YCount0_); }
+  // The end of the scale pass: the abscissa has reached the largest value.
+  bool AtMax() const { return Y_ >= steps_.Ymax; }
+  // The end of a drawing pass: the next step would reach the largest value.
+  bool BeforeMax() const { return static_cast<Extended>(steps_.Ymax) - steps_.dY <= Y_; }
+
+ private:
+  const TInstrument& inst_;
+  const TSteps& steps_;
+  TInstrumFloat Y_ = steps_.Ymin;
+  std::uint16_t YCount_ = 0;
+  std::uint16_t YCount0_ = 0;
+};
+
+// The largest count of any step, up to the first abscissa at or above the largest value.
+TInstrumFloat LargestStepCount(const TInstrument& inst, const TSteps& steps) {
+  TStepWalk walk(inst, steps);
+  TInstrumFloat dYCountMax = 0.0f;
+  do {
+    walk.Next();
+    if (dYCountMax < walk.dYCount()) dYCountMax = walk.dYCount();
+  } while (!walk.AtMax());
+  return dYCountMax;
+}
+
+}  // namespace
+
+void TInstrument::CheckColor(std::uint16_t& Color) {
+  if (Color > kLastColor) Color = kLastColor;
+}
+
+void TInstrument::SetGraphColor(std::uint16_t Color) {
+  CheckColor(Color);
+  FGraphColor = Color;
+  if (FGraphColor == FBackColor) {
+    FGraphColor = static_cast<std::uint16_t>(FGraphColor - 1);
+    CheckColor(FGraphColor);
+  }
+}
+
+void TInstrument::SetBorderColor(std::uint16_t Color) {
+  CheckColor(Color);
+  FBorderColor = Color;
+}
+
+void TInstrument::SetInstrumentWindow(TInstrumentWindow Window) {
+  CheckBorders(Window.Top, Window.Height);
+  CheckBorders(Window.Left, Window.Width);
+  FWindow = Window;
+}
+
+TInstrument::TFrame TInstrument::Frame() const {
+  const TInstrumFloat MaxX = graph::GetMaxX();
+  const TInstrumFloat MaxY = graph::GetMaxY();
+  const std::uint16_t L =
+      support::Low16(support::TruncateTowardZero(static_cast<Extended>(MaxX) * FWindow.Left));
+  const std::uint16_t T =
+      support::Low16(support::TruncateTowardZero(static_cast<Extended>(MaxY) * FWindow.Top));
+  const std::uint16_t R = static_cast<std::uint16_t>(
+      L + support::Low16(support::RoundToNearest(static_cast<Extended>(MaxX) * FWindow.Width)));
+  const std::uint16_t B = static_cast<std::uint16_t>(
+      T + support::Low16(support::RoundToNearest(static_cast<Extended>(MaxY) * FWindow.Height)));
+  return TFrame{L, T, R, B};
+}
+
+void TInstrument::PaintWindow() const {
+  const TFrame f = Frame();
+  graph::SetFillStyle(graph::SolidFill, FBackColor);
+  graph::Bar(f.L, f.T, f.R, f.B);
+  graph::SetColor(FBorderColor);
+  graph::Rectangle(f.L, f.T, f.R, f.B);
+}
+
+TInstrument::TScreenParm TInstrument::SetGetScrnParm(TInstrumFloat Xmin, TInstrumFloat Xmax,
+                                                     TInstrumFloat YScaleDivisor) const {
+  TScreenParm P{};
+  P.GX = graph::GetMaxX();
+  P.GY = graph::GetMaxY();
+  P.ScaleX = Stored(ScaleXOf(FWindow, Xmin, Xmax));
+  P.ScaleY = Stored((P.GY * static_cast<Extended>(FWindow.Height) - 4) / FWindow.Height / P.GY);
+  P.ScaleY = Stored((static_cast<Extended>(FWindow.Height) / YScaleDivisor) * P.ScaleY);
+  P.WBottom = WindowBottom(FWindow);
+  const TArea area = DrawableArea(FWindow, P.GX, P.GY);
+  P.ScrnWTop = Kept16(area.Top);
+  P.ScrnWBottom = Kept16(area.Bottom);
+  P.ScrnWLeft = Kept16(area.Left);
+  P.ScrnWRight = Kept16(area.Right);
+  graph::SetColor(FGraphColor);
+  return P;
+}
+
+void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
+                           long double Count, TConversion Convert) const {
+  std::uint16_t ScrnX =
+      support::Low16(Convert(((static_cast<Extended>(Y) - Xmin) * P.ScaleX + FWindow.Left) * P.GX));
+  std::uint16_t ScrnY =
+      support::Low16(Convert((static_cast<Extended>(P.WBottom) - Count * P.ScaleY) * P.GY));
+  if (ScrnY > P.ScrnWBottom) ScrnY = P.ScrnWBottom;
+  if (ScrnY < P.ScrnWTop) ScrnY = P.ScrnWTop;
+  if (ScrnX < P.ScrnWLeft) ScrnX = P.ScrnWLeft;
+  if (ScrnX > P.ScrnWRight) ScrnX = P.ScrnWRight;
+  graph::MoveTo(ScrnX, ScrnY);
+  graph::LineTo(ScrnX, P.ScrnWBottom);
+}
+
+// The area under the empirical distribution function: for each abscissa the number of
+// measurements below it, as a line up from the bottom, full scale being the whole table.
+void TInstrument::ShowDistributeLaw() {
+  PaintWindow();
+  const std::optional<TSteps> steps = PlanSteps(*this);
+  const TInstrumFloat YScaleDivisor = FMeasurementCount;
+  if (!steps || !MappingDefined(FWindow, *steps, YScaleDivisor)) return;
+  const TScreenParm P = SetGetScrnParm(steps->Ymin, steps->Ymax, YScaleDivisor);
+  TStepWalk walk(*this, *steps);
+  do {
+    walk.Next();
+    DrawStep(P, steps->Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
+  } while (!walk.BeforeMax());
+}
+
+// The histogram: one bar per half pixel of value, full scale being the largest count of a step.
+void TInstrument::ShowDistributeFunction() {
+  PaintWindow();
+  const std::optional<TSteps> steps = PlanSteps(*this);
+  if (!steps) return;
+  const TInstrumFloat dYCountMax = LargestStepCount(*this, *steps);
+  if (!MappingDefined(FWindow, *steps, dYCountMax)) return;
+  const TScreenParm P = SetGetScrnParm(steps->Ymin, steps->Ymax, dYCountMax);
+  TStepWalk walk(*this, *steps);
+  do {
+    walk.Next();
+    DrawStep(P, steps->Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
+  } while (!walk.BeforeMax());
+}
+
+}  // namespace instrum

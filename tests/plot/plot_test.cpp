@@ -1,0 +1,183 @@
+// The distribution law plot and the histogram: small tables drawn to the pixel, and the inputs
+// for which no curve can be drawn.
+#include <algorithm>
+#include <cfenv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "plot_fixture.h"
+
+namespace plot_test {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+using Plot = void (TInstrument::*)();
+struct TPlotKind {
+  const char* name;
+  Plot plot;
+};
+constexpr TPlotKind kPlots[] = {{"law", &TInstrument::ShowDistributeLaw},
+                                {"histogram", &TInstrument::ShowDistributeFunction}};
+
+std::vector<int> Rows(int first, int last) {
+  std::vector<int> rows;
+  for (int y = first; y <= last; ++y) rows.push_back(y);
+  return rows;
+}
+
+class DrawnPlotTest : public PlotTest {
+ protected:
+  // Draws the plot of `values` and checks the painted window; the screen is left to inspect.
+  // Returns the arithmetic faults that the plot raised: those that end the demonstration.
+  int Draw(const std::vector<float>& values, Plot plot, TInstrumentWindow window = kTopLeft) {
+    screen().Clear(kUntouched);
+    PInstrument inst = MakeInstrument(values, window);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    ((*inst).*plot)();
+    const int faults = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    ExpectPaintedWindow(RectOf(inst->Frame()));
+    return faults;
+  }
+  // The topmost row in the graph colour of each column from `first` to `last`.
+  std::vector<int> Tops(int first, int last) {
+    std::vector<int> tops;
+    for (int x = first; x <= last; ++x) {
+      const std::vector<int> rows = GraphRows(x);
+      tops.push_back(rows.empty() ? -1 : rows.front());
+    }
+    return tops;
+  }
+};
+
+TEST_F(DrawnPlotTest, LawOfTwoValuesIsOneSolidBlock) {
+  for (const std::vector<float>& values : {std::vector{0.0f, 1.0f}, std::vector{1.0f, 0.0f}}) {
+    SCOPED_TRACE(values.front());
+    Draw(values, &TInstrument::ShowDistributeLaw);
+    EXPECT_EQ(GraphBounds(), (TRect{1, 31, 158, 55}));
+    for (int x = 1; x <= 158; ++x) ASSERT_EQ(GraphRows(x), Rows(31, 55)) << x;
+  }
+}
+
+TEST_F(DrawnPlotTest, LawOfFourValuesStepsUpAndLeavesOutTheLargest) {
+  Draw({0.0f, 1.0f, 2.0f, 3.0f}, &TInstrument::ShowDistributeLaw);
+  const std::vector<int> tops = Tops(1, 158);
+  const platform::Surface sorted = screen();
+  // Every column is a line down to the bottom row; the tops step up 44, 31, 17 and no higher.
+  for (int x = 1; x <= 158; ++x) {
+    const std::vector<int> rows = GraphRows(x);
+    ASSERT_EQ(rows, Rows(rows.front(), 55)) << x;
+  }
+  EXPECT_EQ(tops.front(), 44);
+  EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend()));
+  std::vector<int> levels = tops;
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  EXPECT_EQ(levels, (std::vector{44, 31, 17}));
+
+  Draw({3.0f, 1.0f, 0.0f, 2.0f}, &TInstrument::ShowDistributeLaw);
+  EXPECT_TRUE(screen() == sorted) << "the order of the values changes the picture";
+}
+
+TEST_F(DrawnPlotTest, HistogramOfTwoValuesIsOneBarOnABaseLine) {
+  Draw({1.0f, 0.0f}, &TInstrument::ShowDistributeFunction);
+  EXPECT_EQ(GraphRows(1), Rows(3, 55));
+  for (int x = 2; x <= 158; ++x) ASSERT_EQ(GraphRows(x), std::vector{55}) << x;
+  EXPECT_EQ(GraphBounds(), (TRect{1, 3, 158, 55}));
+}
+
+TEST_F(DrawnPlotTest, HistogramOfFourValuesHasThreeFullBars) {
+  Draw({0.0f, 1.0f, 2.0f, 3.0f}, &TInstrument::ShowDistributeFunction);
+  const platform::Surface sorted = screen();
+  std::vector<int> fullColumns;
+  for (int x = 1; x <= 158; ++x) {
+    const std::vector<int> rows = GraphRows(x);
+    if (rows.size() > 1) {
+      ASSERT_EQ(rows, Rows(3, 55)) << x;
+      fullColumns.push_back(x);
+    } else {
+      ASSERT_EQ(rows, std::vector{55}) << x;
+    }
+  }
+  ASSERT_EQ(fullColumns.size(), 3u);
+  EXPECT_EQ(fullColumns[0], 1);
+  EXPECT_EQ(fullColumns[1], 53);
+  EXPECT_GT(fullColumns[2], 53);
+
+  Draw({2.0f, 3.0f, 0.0f, 1.0f}, &TInstrument::ShowDistributeFunction);
+  EXPECT_TRUE(screen() == sorted) << "the order of the values changes the picture";
+}
+
+TEST_F(DrawnPlotTest, HistogramScaleIsTheCountOfTheMinimum) {
+  Draw({0.0f, 5.0f, 0.0f, 2.0f, 0.0f, 1.0f, 4.0f, 0.0f, 3.0f, 0.0f},
+       &TInstrument::ShowDistributeFunction, kBelowTopLeft);
+  EXPECT_EQ(GraphRows(1), Rows(75, 127));
+  for (int x = 2; x <= 158; ++x) {
+    const std::vector<int> rows = GraphRows(x);
+    ASSERT_FALSE(rows.empty()) << x;
+    ASSERT_GT(rows.front(), 75) << x;
+    ASSERT_EQ(rows.back(), 127) << x;
+  }
+}
+
+// Inputs that leave no curve to draw: the window is painted, nothing else is drawn and the call
+// returns.
+TEST_F(DrawnPlotTest, DegenerateInputsPaintAnEmptyWindow) {
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    TInstrumentWindow window;
+    bool faultFree = true;  // a window of NaNs converts NaNs to pixels, as its painting must
+  };
+  const std::vector<float> kSpread{0.0f, 1.0f, 2.0f};
+  const Case cases[] = {
+      {"all values equal", {2.5f, 2.5f, 2.5f}, kTopLeft},
+      {"one value", {7.0f}, kTopLeft},
+      {"empty table", {}, kTopLeft},
+      {"zero height", kSpread, {0.0f, 1.0f, 0.25f, 0.5f}},
+      {"zero width", kSpread, {1.5f, 0.0f, 0.3f, 0.2f}},
+      {"step lost in rounding", {16777216.0f, 16777218.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+      {"step below the smallest float",
+       {0.0f, 3 * std::numeric_limits<float>::denorm_min()},
+       kTopLeft},
+      {"range too narrow to scale", {0.0f, 1e-39f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+      {"infinite value", {0.0f, kInf}, kTopLeft},
+      {"abscissa past the largest float", {0.0f, std::numeric_limits<float>::max()}, kTopLeft},
+      {"area wraps above the screen", kSpread, {0.0f, 0.0f, 0.001f, 0.001f}},
+      {"area narrower than a column", kSpread, {0.5f, 0.5f, 0.002f, 0.3f}},
+      {"area lower than a row", kSpread, {0.5f, 0.5f, 0.3f, 0.003f}},
+      {"not a number", kSpread, {kNaN, kNaN, kNaN, kNaN}, false},
+  };
+  for (const Case& c : cases) {
+    for (const TPlotKind& kind : kPlots) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << kind.name);
+      const int faults = Draw(c.values, kind.plot, c.window);
+      EXPECT_EQ(GraphBounds().R, -1) << "a curve was drawn";
+      if (c.faultFree) {
+        EXPECT_EQ(faults, 0);
+      }
+    }
+  }
+}
+
+// Any window and any small table: the plot stays inside its frame.
+TEST_F(DrawnPlotTest, PlotsStayInsideTheirFrame) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> fraction(-0.1f, 1.1f);
+  std::uniform_real_distribution<float> value(0.0f, 100.0f);
+  for (int n = 0; n < 150; ++n) {
+    const TInstrumentWindow window{fraction(random), fraction(random), fraction(random) / 2,
+                                   fraction(random) / 4};
+    std::vector<float> values(1 + random() % 12);
+    for (float& v : values) v = value(random);
+    const TPlotKind& kind = kPlots[n % 2];
+    SCOPED_TRACE(testing::Message() << kind.name << " in " << window.Left << ", " << window.Top
+                                    << ", " << window.Width << ", " << window.Height);
+    EXPECT_EQ(Draw(values, kind.plot, window), 0);
+  }
+}
+
+}  // namespace
+}  // namespace plot_test
