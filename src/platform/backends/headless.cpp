@@ -1,0 +1,85 @@
+#include "platform/backends/headless.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace backends {
+namespace {
+
+// The terminal without line editing and echo for its lifetime; signals keep working.
+class RawTerminal {
+ public:
+  explicit RawTerminal(int fd) : fd_(fd), active_(tcgetattr(fd, &saved_) == 0) {
+    if (!active_) return;
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &raw);
+  }
+  ~RawTerminal() {
+    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_;
+};
+
+// SIGINT and SIGTERM held back for its lifetime, so that a request cannot slip in between
+// looking at the flag and starting to wait; `unblocked()` is the mask to wait with.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &held, &unblocked_);
+  }
+  ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &unblocked_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+  const sigset_t* unblocked() const { return &unblocked_; }
+
+ private:
+  sigset_t unblocked_{};
+};
+
+TKeyResult ReadKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
+  const InterruptsHeld held;
+  while (interrupt_request == 0) {
+    pollfd input{fd, POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, held.unblocked());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return TKeyResult::kClosed;
+    char key = 0;
+    return read(fd, &key, 1) == 1 ? TKeyResult::kKey : TKeyResult::kClosed;
+  }
+  return TKeyResult::kInterrupted;
+}
+
+}  // namespace
+
+TKeyResult HeadlessBackend::WaitForKey() {
+  if (isatty(STDIN_FILENO) == 0) return TKeyResult::kKey;
+  return WaitForTerminalKey(STDIN_FILENO, interrupt_request_);
+}
+
+TKeyResult WaitForTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
+  const RawTerminal raw(fd);
+  tcflush(fd, TCIFLUSH);
+  const TKeyResult result = ReadKey(fd, interrupt_request);
+  // The rest of a key that sends several bytes (arrows, function keys) is not left behind.
+  tcflush(fd, TCIFLUSH);
+  return result;
+}
+
+}  // namespace backends

@@ -1,0 +1,21 @@
+// Every exit code the program ends with.
+#pragma once
+
+namespace program {
+
+enum class TExitCode : int {
+  kOk = 0,                  // the demonstration ran to its end (a key, or the window closed)
+  kNoScreen = 1,            // the 640x480, 16-colour screen could not be started
+  kUsage = 2,               // a bad command line; nothing was run or written
+  kOutputFailed = 3,        // the demonstration ran, but an output file could not be written
+  kDivisionByZero = 200,    // floating-point division by zero
+  kOverflow = 205,          // floating-point overflow
+  kInvalidOperation = 207,  // floating-point invalid operation
+  kInterrupted = 255,       // Ctrl-C or a termination request
+};
+
+constexpr int ToInt(TExitCode code) {
+  return static_cast<int>(code);
+}
+
+}  // namespace program

@@ -1,0 +1,54 @@
+// The chosen backend as the program uses it. Every call into it runs with floating-point traps
+// off (window systems and audio drivers raise those exceptions routinely), and the speaker goes
+// both to the backend's audio device, if it has one, and to a recording, if one is wanted.
+#pragma once
+
+#include <memory>
+
+#include "platform/backends/backend.h"
+
+namespace program {
+
+class GuardedBackend final : public backends::Backend {
+ public:
+  // `recording`: nullptr for none; otherwise it must outlive this object.
+  GuardedBackend(std::unique_ptr<backends::Backend> inner, platform::AudioSink* recording);
+
+  graph::Display& display() override { return display_; }
+  platform::AudioSink* audio() override { return &audio_; }
+  void Present() override;
+  backends::TKeyResult WaitForKey() override;
+
+ private:
+  class Display final : public graph::Display {
+   public:
+    explicit Display(graph::Display& inner) : inner_(inner) {}
+    platform::Surface* OpenScreen() override;
+
+   private:
+    graph::Display& inner_;
+  };
+
+  // Hands every event to both sinks; either may be missing.
+  class Audio final : public platform::AudioSink {
+   public:
+    Audio(platform::AudioSink* device, platform::AudioSink* recording)
+        : device_(device), recording_(recording) {}
+    void ToneOn(std::uint16_t divisor) override;
+    void ToneOff() override;
+    void Elapse(std::chrono::microseconds duration) override;
+
+   private:
+    template <typename Event>
+    void Both(Event event);
+
+    platform::AudioSink* device_;
+    platform::AudioSink* recording_;
+  };
+
+  std::unique_ptr<backends::Backend> inner_;
+  Display display_;
+  Audio audio_;
+};
+
+}  // namespace program

@@ -1,0 +1,47 @@
+// The command line. With no options the program runs the demonstration exactly as it always did:
+// in a window, with sound, waiting for a key. The options add files of what it shows and sounds,
+// a fixed clock for the random source, and a run without a window.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "program/exit_code.h"
+#include "support/random.h"
+
+namespace program {
+
+struct TOptions {
+  std::string Screenshot;                    // PNG of the final screen; non-empty: a headless run
+  std::string Wav;                           // WAV of the closing tone
+  std::string Series;                        // CSV of the five measurement tables
+  std::optional<support::TTimeOfDay> Clock;  // the reading every reseeding uses
+  bool Mute = false;                         // no audio device
+  bool Report = false;                       // the five text blocks on standard output
+  bool NoWait = false;                       // no final key
+  int Scale = 0;                             // window scale; 0: the largest that fits, up to 3
+
+  bool Headless() const { return !Screenshot.empty(); }
+};
+
+inline constexpr int kMinScale = 1;
+inline constexpr int kMaxScale = 8;
+
+// Parses and checks the whole command line before anything runs: every value, and every output
+// file's folder (it must exist and take a new file). Gives the options to run with, or the exit
+// code to end with at once: after --help or --version (written to `out`), or after a usage error
+// (one line on `err`).
+std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
+                                                   std::ostream& out, std::ostream& err);
+
+// "HH:MM:SS.cc", two digits each, as a time of day; nullopt if malformed or out of range.
+std::optional<support::TTimeOfDay> ParseClock(std::string_view text);
+
+// Why a new file cannot be written at `path` (empty name, missing or unwritable folder, a folder
+// in its place); empty if it can. Leaves nothing behind.
+std::string OutputPathProblem(const std::string& path);
+
+}  // namespace program

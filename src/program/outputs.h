@@ -1,0 +1,30 @@
+// What the demonstration leaves besides its screen: the text blocks as plain text, the five
+// measurement tables as CSV, and the files the options ask for.
+#pragma once
+
+#include <string>
+
+#include "platform/image.h"
+#include "program/options.h"
+#include "program/scenario.h"
+
+namespace program {
+
+// The five text blocks as the screen shows them, three UTF-8 lines each, in drawing order.
+std::string ReportText(const TInstruments& parts);
+
+// A header with the five names (UTF-8), then one row per slot with each instrument's measurement,
+// printed so that it reads back as the same float; an instrument with fewer slots leaves its
+// cell empty.
+std::string SeriesCsv(const TInstruments& parts);
+
+// Writes `contents` to a temporary file beside `path` and renames it into place, so that no
+// half-written file is ever seen. Returns an error text, empty on success.
+std::string WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// Writes the files the options name and prints the report if asked. Returns the first error
+// text, empty on success.
+std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
+                         const platform::WavRecorder& recording);
+
+}  // namespace program

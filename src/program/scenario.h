@@ -1,0 +1,49 @@
+// The demonstration: five quantities of one manufactured part, three simulated from their laws and
+// two derived from random picks of those measurements, each drawn as a distribution function over
+// a histogram with its name, mean and standard deviation beneath.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "instrum/instrum.h"
+#include "platform/backends/backend.h"
+
+namespace program {
+
+// Measurements requested for every instrument.
+inline constexpr std::uint16_t Measures = 2000;
+
+struct TInstruments {
+  instrum::PInstrument Diameter1;
+  instrum::PInstrument Diameter2;
+  instrum::PInstrument TwoDiametersSum;
+  instrum::PInstrument Thickness;
+  instrum::PInstrument Weight;
+
+  // In the order they are drawn on the screen.
+  std::array<const instrum::TInstrument*, 5> InDrawingOrder() const;
+};
+
+// Moves the window down by its own height and a gap of 0.03 of the screen height.
+void DropWnd(instrum::TInstrumentWindow& Wnd);
+// Moves the window up by its own height and the gap; not always back to exactly where it was.
+void RaiseWnd(instrum::TInstrumentWindow& Wnd);
+
+// Puts the text cursor of the active page at row y + 1, column x + 1.
+void GotoXY(std::uint8_t x, std::uint8_t y);
+
+// The three text lines shown for an instrument, in code page 866: its name, "E = " with the
+// mean and "S = " with the standard deviation, both with five decimals.
+std::array<std::string, 3> ParameterLines(const instrum::TInstrument& Obj);
+
+// Writes the three lines at column X + 1, rows Y + 1 to Y + 3, presenting the screen after them.
+void ShowParameters(std::uint8_t X, std::uint8_t Y, const instrum::TInstrument& Obj,
+                    backends::Backend& backend);
+
+// Creates, fills, draws and reports the five instruments, presenting the screen after each plot
+// and each text block. Graphics must be active.
+TInstruments RunScenario(backends::Backend& backend);
+
+}  // namespace program

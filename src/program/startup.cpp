@@ -1,0 +1,20 @@
+#include "program/startup.h"
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+
+namespace program {
+
+bool VgaStartup() {
+  graph::RegisterDriver(graph::EgaVgaDriver);
+  std::int16_t GraphDriver = graph::VGA;
+  std::int16_t GraphMode = graph::VGAHi;
+  graph::InitGraph(GraphDriver, GraphMode, "");
+  if (graph::GraphResult() == graph::grOk) return true;
+  console::Write("  Sorry, VGA or SVGA support only...\r\n");
+  return false;
+}
+
+}  // namespace program
