@@ -194,6 +194,16 @@ TInstrumFloat LargestStepCount(const TInstrument& inst, const TSteps& steps) {
   return dYCountMax;
 }
 
+// The drawing pass of a plot: every step up to the last before the largest value.
+template <typename DrawOne>
+void ForEachDrawnStep(const TInstrument& inst, const TSteps& steps, DrawOne drawOne) {
+  TStepWalk walk(inst, steps);
+  do {
+    walk.Next();
+    drawOne(walk);
+  } while (!walk.BeforeMax());
+}
+
 }  // namespace
 
 void TInstrument::CheckColor(std::uint16_t& Color) {
@@ -282,11 +292,9 @@ void TInstrument::ShowDistributeLaw() {
   const TInstrumFloat YScaleDivisor = FMeasurementCount;
   if (!steps || !MappingDefined(FWindow, *steps, YScaleDivisor)) return;
   const TScreenParm P = SetGetScrnParm(steps->Ymin, steps->Ymax, YScaleDivisor);
-  TStepWalk walk(*this, *steps);
-  do {
-    walk.Next();
+  ForEachDrawnStep(*this, *steps, [&](const TStepWalk& walk) {
     DrawStep(P, steps->Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
-  } while (!walk.BeforeMax());
+  });
 }
 
 // The histogram: one bar per half pixel of value, full scale being the largest count of a step.
@@ -297,11 +305,9 @@ void TInstrument::ShowDistributeFunction() {
   const TInstrumFloat dYCountMax = LargestStepCount(*this, *steps);
   if (!MappingDefined(FWindow, *steps, dYCountMax)) return;
   const TScreenParm P = SetGetScrnParm(steps->Ymin, steps->Ymax, dYCountMax);
-  TStepWalk walk(*this, *steps);
-  do {
-    walk.Next();
+  ForEachDrawnStep(*this, *steps, [&](const TStepWalk& walk) {
     DrawStep(P, steps->Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
-  } while (!walk.BeforeMax());
+  });
 }
 
 }  // namespace instrum

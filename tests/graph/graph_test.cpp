@@ -1,5 +1,7 @@
 #include "platform/graph.h"
 
+#include "memory_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,28 +38,15 @@ class NoScreenDisplay final : public graph::Display {
   platform::Surface* OpenScreen() override { return nullptr; }
 };
 
-class GraphTest : public ::testing::Test {
+class GraphTest : public MemoryScreenTest {
  protected:
-  void SetUp() override {
-    graph::SetDisplay(&display_);
-    std::int16_t driver = graph::VGA;
-    std::int16_t mode = graph::VGAHi;
-    graph::InitGraph(driver, mode, "");
-    ASSERT_EQ(graph::GraphResult(), graph::grOk);
-  }
-  void TearDown() override {
-    graph::CloseGraph();
-    graph::SetDisplay(nullptr);
-  }
-  const platform::Surface& surface() { return display_.surface(); }
+  const platform::Surface& surface() { return screen(); }
   PixelSet LineFrom(int x0, int y0, int x1, int y1) {
-    display_.surface().Clear();
+    screen().Clear();
     graph::MoveTo(x0, y0);
     graph::LineTo(x1, y1);
     return Lit(surface());
   }
-
-  graph::MemoryDisplay display_;
 };
 
 TEST(PaletteTest, IsTheStandardSixteenColours) {
@@ -121,7 +110,7 @@ TEST(InitGraphTest, RegistersOnlyTheLinkedInDriver) {
 
 TEST_F(GraphTest, StartsClearedInTheDefaultState) {
   graph::CloseGraph();
-  display_.surface().Clear(6);
+  screen().Clear(6);
   std::int16_t driver = graph::VGA;
   std::int16_t mode = graph::VGAHi;
   graph::InitGraph(driver, mode, "ignored path");
@@ -154,7 +143,7 @@ TEST_F(GraphTest, BarFillsBothCornersInAnyOrderClipped) {
   graph::SetFillStyle(graph::SolidFill, graph::Green);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    display_.surface().Clear();
+    screen().Clear();
     graph::Bar(c.l, c.t, c.r, c.b);
     EXPECT_EQ(Lit(surface()), c.expected);
     for (const Pixel& p : c.expected) EXPECT_EQ(surface().At(p.first, p.second), graph::Green);
@@ -169,7 +158,7 @@ TEST_F(GraphTest, RectangleDrawsTheEdgePixelsOnly) {
   EXPECT_EQ(Lit(surface()), outline);
   EXPECT_EQ(surface().At(2, 2), graph::LightRed);
 
-  display_.surface().Clear();
+  screen().Clear();
   graph::Rectangle(-3, 470, 10, 490);  // left and bottom edges fall off the screen
   PixelSet visible = Block(0, 470, 10, 470);
   for (const Pixel& p : Block(10, 470, 10, 479)) visible.insert(p);
@@ -217,7 +206,7 @@ TEST_F(GraphTest, LinesAreClippedToTheScreen) {
   EXPECT_EQ(LineFrom(-10, -10, 650, 650), diagonal);
   EXPECT_TRUE(LineFrom(-5, -1, 2000000000, -1).empty());
   // The end point becomes the current position even where it lies off the screen.
-  display_.surface().Clear();
+  screen().Clear();
   graph::LineTo(700, 5);
   graph::LineTo(700, 9);
   EXPECT_TRUE(Lit(surface()).empty());

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "graph/memory_screen.h"
 #include "instrum/instrum.h"
 #include "platform/graph.h"
 #include "support/heap.h"
@@ -60,22 +61,13 @@ inline TRect RectOf(const TInstrument::TFrame& f) {
   return TRect{f.L, f.T, f.R, f.B};
 }
 
-class PlotTest : public ::testing::Test {
+class PlotTest : public MemoryScreenTest {
  protected:
   void SetUp() override {
-    graph::SetDisplay(&display_);
-    std::int16_t driver = graph::VGA;
-    std::int16_t mode = graph::VGAHi;
-    graph::InitGraph(driver, mode, "");
-    ASSERT_EQ(graph::GraphResult(), graph::grOk);
+    MemoryScreenTest::SetUp();
     screen().Clear(kUntouched);
   }
-  void TearDown() override {
-    graph::CloseGraph();
-    graph::SetDisplay(nullptr);
-  }
 
-  platform::Surface& screen() { return display_.surface(); }
   std::uint8_t At(int x, int y) { return screen().At(x, y); }
 
   // The rows of column x in the graph colour.
@@ -120,8 +112,6 @@ class PlotTest : public ::testing::Test {
     EXPECT_EQ(badOutline, 0);
     EXPECT_EQ(badInside, 0);
   }
-
-  graph::MemoryDisplay display_;
 };
 
 }  // namespace plot_test
