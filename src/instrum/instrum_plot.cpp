@@ -61,16 +61,13 @@ struct TArea {
 };
 
 TArea DrawableArea(const TInstrumentWindow& w, std::uint16_t GX, std::uint16_t GY) {
-  return TArea{
-      .Left = std::int64_t{support::TruncateTowardZero(GX * static_cast<Extended>(w.Left))} + 1,
-      .Top = support::TruncateTowardZero(GY * static_cast<Extended>(w.Top)),
-      .Right = std::int64_t{support::TruncateTowardZero((static_cast<Extended>(w.Left) + w.Width) *
-                                                        GX)} -
-               1,
-      .Bottom =
-          std::int64_t{support::TruncateTowardZero(GY * static_cast<Extended>(WindowBottom(w)))} -
-          2,
-  };
+  const Extended left = w.Left;
+  const std::int64_t leftEdge = support::TruncateTowardZero(GX * left);
+  const std::int64_t rightEdge = support::TruncateTowardZero((left + w.Width) * GX);
+  const std::int64_t topEdge = support::TruncateTowardZero(GY * static_cast<Extended>(w.Top));
+  const std::int64_t bottomEdge =
+      support::TruncateTowardZero(GY * static_cast<Extended>(WindowBottom(w)));
+  return TArea{leftEdge + 1, topEdge, rightEdge - 1, bottomEdge - 2};
 }
 
 struct TRange {
