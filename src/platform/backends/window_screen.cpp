@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/backends/window_fenv.h"
 
@@ -12,6 +13,14 @@ namespace {
 
 constexpr char kTitle[] = "measdemo";
 constexpr int kPixelBytes = 4;
+
+// The video drivers that put a window in front of a user and read a keyboard. SDL falls back to
+// drivers that show nothing (offscreen, dummy) when none of these starts; on those the final wait
+// could never end, so they count as no display at all.
+bool ShowsAWindow(const char* driver) {
+  constexpr std::array<std::string_view, 3> kWindowDrivers = {"x11", "wayland", "KMSDRM"};
+  return driver != nullptr && std::ranges::find(kWindowDrivers, driver) != kWindowDrivers.end();
+}
 
 std::uint32_t Argb(const platform::TRgb& rgb) {
   return 0xFF000000u | static_cast<std::uint32_t>(rgb.r) << 16 |
@@ -49,7 +58,7 @@ platform::Surface* WindowScreen::OpenScreen() {
   if (IsOpen()) return &surface_;
   TrapsOff traps_off;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  if (!OpenWindow()) {
+  if (!ShowsAWindow(SDL_GetCurrentVideoDriver()) || !OpenWindow()) {
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
