@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,31 @@ bool AxisWithinRule(TInstrumFloat start, TInstrumFloat extent) {
   return inRange && fits;
 }
 
+// Every pixel outside the frame (both edges belong to it) still has the colour `blank`.
+bool BlankOutside(const platform::Surface& screen, const TInstrument::TFrame& frame,
+                  std::uint8_t blank) {
+  constexpr auto kWidth = static_cast<std::size_t>(platform::kScreenWidth);
+  std::array<std::uint8_t, kWidth> blankRow;
+  blankRow.fill(blank);
+  const auto same = [&](std::span<const std::uint8_t> pixels) {
+    return std::memcmp(pixels.data(), blankRow.data(), pixels.size()) == 0;
+  };
+  const std::size_t left = std::min<std::size_t>(frame.L, kWidth);
+  // One past the frame's right edge; a frame whose right edge lies left of its left one has no
+  // inside at all.
+  const std::size_t right = std::max(left, std::min<std::size_t>(frame.R + std::size_t{1}, kWidth));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(platform::kScreenHeight); ++y) {
+    const std::span<const std::uint8_t> row = screen.Pixels().subspan(y * kWidth, kWidth);
+    const bool frameRow = y >= frame.T && y <= frame.B;
+    if (!frameRow) {
+      if (!same(row)) return false;
+    } else if (!same(row.first(left)) || !same(row.subspan(right))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 class TFuzzRun {
  public:
   TFuzzRun(TByteReader& in) : in_(in) {}
@@ -246,9 +273,12 @@ class TFuzzRun {
   }
 
  private:
-  // Plots are the dearest operations (a pass over the table per half pixel); a few per input are
-  // enough to reach every state they can meet.
+  // A plot reads the whole table once per half pixel of its window's width in each pass, by far
+  // the dearest work an input can ask for. To keep every run fast, an input gets a few plots, and
+  // only those whose count times window width stays within kPlotWork; both extremes, the largest
+  // table in a narrow window and a small table across the whole screen, remain within reach.
   static constexpr int kMaxPlots = 4;
+  static constexpr std::uint32_t kPlotWork = 40000;
 
   enum TOperation : std::uint8_t {
     opSetLaw,
@@ -371,6 +401,7 @@ class TFuzzRun {
   // A generation writes the table and the random state and nothing else.
   void Series() {
     const TState before = StateOf(*inst_);
+    tableWritten_ = true;
     inst_->DoMeasurementsSeries();
     Require(StateOf(*inst_) == before, "a series changes only the table");
   }
@@ -379,6 +410,7 @@ class TFuzzRun {
     const std::uint16_t index = ReadIndex(in_, count_);
     const TInstrumFloat value = in_.Float();
     const TInstrumFloat old = inst_->GetMeasure(index);
+    tableWritten_ = true;
     const TInstrumFloat result = inst_->SetMeasure(index, value);
     const bool stored = index >= 1 && index <= count_ && value >= 0.0f;
     Require(SameBits(result, stored ? value : -1.0f), "SetMeasure answers the value or -1");
@@ -399,6 +431,7 @@ class TFuzzRun {
   void FillTable() {
     const TInstrumFloat first = in_.Float();
     const TInstrumFloat step = in_.Float();
+    tableWritten_ = true;
     for (std::uint16_t i = 1; i <= count_; ++i) {
       inst_->SetMeasure(i, first + static_cast<TInstrumFloat>(i - 1) * step);
     }
@@ -417,19 +450,14 @@ class TFuzzRun {
   // is first filled with a colour that the plot cannot draw in, so every pixel it sets shows.
   template <typename F>
   void Plot(F&& plot) {
-    if (plots_ == kMaxPlots) return;
-    ++plots_;
-    platform::Surface& screen = graph::Screen();
-    screen.Clear(UnusedColour());
-    const platform::Surface before = screen;
     const TInstrument::TFrame frame = inst_->Frame();
+    const std::uint32_t widthPixels = std::max(frame.L, frame.R) - frame.L + 1u;
+    if (plots_ == kMaxPlots || count_ * widthPixels > kPlotWork) return;
+    ++plots_;
+    const std::uint8_t blank = UnusedColour();
+    graph::Screen().Clear(blank);
     ReadOnly(plot);
-    for (int y = 0; y < platform::kScreenHeight; ++y) {
-      for (int x = 0; x < platform::kScreenWidth; ++x) {
-        const bool inside = x >= frame.L && x <= frame.R && y >= frame.T && y <= frame.B;
-        if (!inside) Require(screen.At(x, y) == before.At(x, y), "a plot stays in its frame");
-      }
-    }
+    Require(BlankOutside(graph::Screen(), frame, blank), "a plot stays in its frame");
   }
 
   std::uint8_t UnusedColour() const {
@@ -438,12 +466,15 @@ class TFuzzRun {
     return c;
   }
 
-  void CheckInvariants() const {
+  // The table is scanned only after the operations that write it; the others are checked to
+  // leave it as it was, or cannot reach it.
+  void CheckInvariants() {
     const TInstrument& inst = *inst_;
     Require(inst.GetMeasurementCount() == count_, "the count is the one Init gave");
-    for (std::uint16_t i = 1; i <= count_; ++i) {
+    for (std::uint16_t i = 1; tableWritten_ && i <= count_; ++i) {
       Require(inst.GetMeasure(i) >= 0.0f, "no stored value is negative or NaN");
     }
+    tableWritten_ = false;
     for (const std::uint16_t outside : {std::uint16_t{0}, static_cast<std::uint16_t>(count_ + 1u),
                                         std::numeric_limits<std::uint16_t>::max()}) {
       Require(SameBits(inst.GetMeasure(outside), -1.0f), "GetMeasure outside the table is -1");
@@ -463,6 +494,7 @@ class TFuzzRun {
   PInstrument inst_;
   std::uint16_t count_ = 0;
   int plots_ = 0;
+  bool tableWritten_ = true;
   bool graphColorSet_ = false;
 };
 
