@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "platform/backends/window_fenv.h"
-
 namespace backends::window {
 
 namespace {
@@ -60,13 +58,11 @@ void SquareWave::Advance(std::chrono::microseconds duration, std::vector<std::in
 }
 
 SpeakerAudio::SpeakerAudio() {
-  TrapsOff traps_off;
   device_ = OpenDevice();
 }
 
 SpeakerAudio::~SpeakerAudio() {
   if (device_ == 0) return;
-  TrapsOff traps_off;
   Drain();
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -76,7 +72,6 @@ void SpeakerAudio::Elapse(std::chrono::microseconds duration) {
   samples_.clear();
   wave_.Advance(duration, samples_);
   if (device_ == 0 || samples_.empty()) return;
-  TrapsOff traps_off;
   SDL_QueueAudio(device_, samples_.data(),
                  static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
 }

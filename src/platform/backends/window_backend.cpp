@@ -1,7 +1,5 @@
 #include "platform/backends/window_backend.h"
 
-#include "platform/backends/window_fenv.h"
-
 namespace backends::window {
 
 namespace {
@@ -46,7 +44,6 @@ SdlSession::SdlSession() {
 }
 
 SdlSession::~SdlSession() {
-  TrapsOff traps_off;
   SDL_Quit();
 }
 
@@ -61,7 +58,6 @@ void WindowBackend::Present() {
 
 TKeyResult WindowBackend::WaitForKey() {
   if (!screen_.IsOpen()) return TKeyResult::kClosed;
-  TrapsOff traps_off;
   DiscardPending();
   if (close_requested_) return TKeyResult::kClosed;
   screen_.Show();
@@ -85,7 +81,6 @@ TKeyResult WindowBackend::WaitForKey() {
 }
 
 void WindowBackend::DiscardPending() {
-  TrapsOff traps_off;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) close_requested_ = true;

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/backends/window_fenv.h"
-
 namespace backends::window {
 
 namespace {
@@ -49,14 +47,12 @@ void ToArgb(const platform::Surface& surface, std::span<std::uint32_t> argb) {
 
 WindowScreen::~WindowScreen() {
   if (!IsOpen()) return;
-  TrapsOff traps_off;
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 platform::Surface* WindowScreen::OpenScreen() {
   if (IsOpen()) return &surface_;
-  TrapsOff traps_off;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!ShowsAWindow(SDL_GetCurrentVideoDriver()) || !OpenWindow()) {
     CloseWindow();
@@ -70,7 +66,6 @@ platform::Surface* WindowScreen::OpenScreen() {
 
 void WindowScreen::Show() {
   if (!IsOpen()) return;
-  TrapsOff traps_off;
   ToArgb(surface_, argb_);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), platform::kScreenWidth * kPixelBytes);
   SDL_RenderClear(renderer_);
@@ -80,8 +75,10 @@ void WindowScreen::Show() {
 
 bool WindowScreen::OpenWindow() {
   const int scale = Scale();
+  // Hidden until the renderer is set up: a renderer may need to create the window anew.
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             platform::kScreenWidth * scale, platform::kScreenHeight * scale, 0);
+                             platform::kScreenWidth * scale, platform::kScreenHeight * scale,
+                             SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return false;
@@ -92,6 +89,7 @@ bool WindowScreen::OpenWindow() {
                                platform::kScreenWidth, platform::kScreenHeight);
   if (texture_ == nullptr) return false;
   argb_.resize(surface_.Pixels().size());
+  SDL_ShowWindow(window_);
   return true;
 }
 

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The program in a real window on a virtual X server. The window must show, pixel for pixel, the
+# screen of a headless run with the same clock; a key ends the run with 0, a close request with 0,
+# Ctrl-C with 255; without a display the program prints its failure line and ends with 1; without
+# its window module it fails the same way and says why; an installed tree finds its module.
+# Usage: window_e2e.sh MEASDEMO REQUEST_CLOSE BUILD_DIR
+# Leaves its files (expected.png, actual.png, outputs) in ./window_e2e for inspection.
+set -uo pipefail
+
+readonly program=$1 request_close=$2 build_dir=$3
+readonly clock=12:34:56.78
+readonly work=$PWD/window_e2e
+readonly failure_line='  Sorry, VGA or SVGA support only...'
+xvfb_pid=
+run_pid=
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cleanup() {
+  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+
+# Xvfb picks a free display number itself and writes it to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+
+"$program" --screenshot "$work/expected.png" --clock "$clock" --mute --no-wait ||
+  fail "the headless reference run failed"
+
+# Starts the program in a window, in the background; sets run_pid and window.
+start_window_run() {
+  local name=$1
+  shift
+  timeout 60 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
+  run_pid=$!
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^measdemo$' | head -n 1)
+  [ -n "$window" ] || fail "$name: no window named measdemo appeared"
+}
+
+# Waits until the window shows the reference screen: the drawing is then complete.
+wait_for_final_screen() {
+  local name=$1
+  for _ in $(seq 30); do
+    if import -window "$window" "png:$work/actual.png" 2>/dev/null &&
+        compare -metric AE "$work/expected.png" "$work/actual.png" null: 2>"$work/differing"; then
+      return
+    fi
+    sleep 0.5
+  done
+  fail "$name: the window differs from the headless screenshot in $(cat "$work/differing")" \
+       "pixels; see $work/actual.png beside $work/expected.png"
+}
+
+# Sends the key until the run ends (a key sent during the closing tone is flushed, as keys typed
+# before the wait are); expects the exit code.
+press_until_end() {
+  local name=$1 key=$2 expected=$3
+  for _ in $(seq 10); do
+    kill -0 "$run_pid" 2>/dev/null || break
+    xdotool key --window "$window" "$key"
+    sleep 0.5
+  done
+  expect_end "$name" "$expected"
+}
+
+# Waits a few seconds for the run to end and checks its exit code.
+expect_end() {
+  local name=$1 expected=$2 code
+  for _ in $(seq 50); do
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$run_pid" 2>/dev/null && fail "$name: the program did not end"
+  wait "$run_pid"
+  code=$?
+  run_pid=
+  [ "$code" -eq "$expected" ] || fail "$name: exit code $code, expected $expected" \
+                                      "($(cat "$work/$name.err"))"
+}
+
+start_window_run key "$program"
+wait_for_final_screen key
+press_until_end key space 0
+
+start_window_run interrupt "$program"
+wait_for_final_screen interrupt
+press_until_end interrupt ctrl+c 255
+
+# A close request while the plots are still being drawn ends the run at the final wait.
+start_window_run close "$program"
+"$request_close" "$window" || fail "close: the close request could not be sent"
+expect_end close 0
+
+code=0
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --clock "$clock" --mute \
+  >"$work/no-display.out" 2>"$work/no-display.err" || code=$?
+[ "$code" -eq 1 ] || fail "no display: exit code $code, expected 1"
+tr -d '\r' <"$work/no-display.out" | grep -qxF -- "$failure_line" ||
+  fail "no display: the failure line is missing from: $(cat "$work/no-display.out")"
+
+# A program whose module is not where it looks: the same failure, and a line saying why.
+mkdir -p "$work/stray/bin" && cp "$program" "$work/stray/bin/" || fail "cannot copy the program"
+code=0
+timeout 20 "$work/stray/bin/$(basename "$program")" --clock "$clock" --mute \
+  >"$work/no-module.out" 2>"$work/no-module.err" || code=$?
+[ "$code" -eq 1 ] || fail "no module: exit code $code, expected 1"
+tr -d '\r' <"$work/no-module.out" | grep -qxF -- "$failure_line" || fail "no module: no failure line"
+grep -q 'window module' "$work/no-module.err" || fail "no module: the reason is not given"
+
+# The installed tree: the program finds its module relative to where it is installed.
+cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$work/install.log")"
+start_window_run installed "$work/installed/bin/measdemo"
+"$request_close" "$window" || fail "installed: the close request could not be sent"
+expect_end installed 0
+
+echo "PASS"
