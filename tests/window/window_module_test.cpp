@@ -15,7 +15,9 @@
 
 #include <unistd.h>
 
+#include "keyboard/keyboard.h"
 #include "platform/backends/window_loader.h"
+#include "platform/ports.h"
 
 namespace {
 
@@ -73,14 +75,12 @@ TEST_F(WindowAudio, TheClosingToneSoundsAt2002HzFor300Ms) {
   {
     const std::unique_ptr<backends::Backend> backend = Load({.Scale = 1, .Mute = false});
     ASSERT_NE(backend, nullptr);
-    platform::AudioSink* audio = backend->audio();
-    ASSERT_NE(audio, nullptr);
-    audio->Elapse(milliseconds(50));  // silence before: nothing is queued for it
-    audio->ToneOn(596);
-    audio->Elapse(milliseconds(100));
-    audio->Elapse(milliseconds(200));
-    audio->ToneOff();
-    audio->Elapse(milliseconds(50));
+    ASSERT_NE(backend->audio(), nullptr);
+    platform::SetAudioSink(backend->audio());
+    keyboard::Delay(50);  // silence before the tone: nothing is queued for it
+    keyboard::Play(2000, 3);
+    keyboard::Delay(50);
+    platform::SetAudioSink(nullptr);
   }  // closing the backend lets the tone play out
   const std::vector<std::int16_t> samples = Recorded();
   std::vector<std::size_t> rising;
