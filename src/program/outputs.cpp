@@ -48,9 +48,10 @@ std::string Cell(const instrum::TInstrument& Obj, std::uint16_t slot) {
 template <typename Field>
 std::string CsvRow(const TInstruments& parts, Field field) {
   std::string row;
+  const char* separator = "";
   for (const instrum::TInstrument* Obj : parts.InDrawingOrder()) {
-    if (!row.empty()) row += ',';
-    row += field(*Obj);
+    row += separator + field(*Obj);
+    separator = ",";
   }
   return row + '\n';
 }

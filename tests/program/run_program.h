@@ -1,0 +1,73 @@
+// Runs a built program as a child process, the way a user would, and collects what it did.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct TRun {
+  int exit_code = -1;  // -1 if it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args`, standard input from /dev/null, in this process's environment
+// without DISPLAY and WAYLAND_DISPLAY (no test here wants a real window). Kills it after `limit`.
+TRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                std::chrono::seconds limit = std::chrono::seconds(30));
+
+// The program on a pseudo-terminal: standard input, output and error are its slave side.
+class TerminalRun {
+ public:
+  // `typed_before`: bytes already waiting in the terminal's input when the program starts.
+  TerminalRun(const std::string& program, const std::vector<std::string>& args,
+              const std::string& typed_before = {});
+  ~TerminalRun();
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  // Whether the terminal left line mode (the program waits for a key) within `limit`.
+  bool WaitUntilRawMode(std::chrono::milliseconds limit);
+  // Whether the program is still running.
+  bool Running();
+  void Type(const std::string& keys);
+  void Signal(int signal);
+  // The exit code, or -1 after killing it when it has not ended within `limit`.
+  int Wait(std::chrono::milliseconds limit);
+  // Everything the program wrote to the terminal so far.
+  std::string Output();
+
+ private:
+  void Drain();
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string output_;
+};
+
+// A fresh empty folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // The names of the entries in the folder, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+
+}  // namespace testing_support
