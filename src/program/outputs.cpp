@@ -50,7 +50,8 @@ std::string CsvRow(const TInstruments& parts, Field field) {
   std::string row;
   const char* separator = "";
   for (const instrum::TInstrument* Obj : parts.InDrawingOrder()) {
-    row += separator + field(*Obj);
+    row += separator;
+    row += field(*Obj);
     separator = ",";
   }
   return row + '\n';
