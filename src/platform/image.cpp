@@ -124,6 +124,13 @@ std::string WritePng(const Surface& surface, const std::string& path) {
                              [&surface](std::FILE* file) { return WritePngBody(surface, file); });
 }
 
+std::string WriteWholeFile(const std::string& path, std::string_view contents) {
+  return WriteFileAtomically(path, [&](std::FILE* file) {
+    std::fwrite(contents.data(), 1, contents.size(), file);
+    return std::ferror(file) != 0 ? SystemError("cannot write", path) : std::string();
+  });
+}
+
 std::optional<Surface> ReadPng(const std::string& path) {
   const std::optional<std::vector<png_byte>> rgb = ReadRgb(path);
   if (!rgb) return std::nullopt;

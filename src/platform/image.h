@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ports.h"
@@ -15,6 +16,10 @@ namespace platform {
 // Writes the surface as an indexed PNG with kPalette. Returns an error text, empty on success;
 // a failed write leaves no file behind and any earlier file at `path` as it was.
 std::string WritePng(const Surface& surface, const std::string& path);
+
+// Writes `contents` as the whole file at `path`, in the same way: a temporary file in the same
+// folder renamed into place once complete. Returns an error text, empty on success.
+std::string WriteWholeFile(const std::string& path, std::string_view contents);
 
 // Reads a 640x480 PNG, indexed or not; colours not in kPalette, or another size, give nullopt.
 // Transparency is dropped over black.

@@ -18,10 +18,6 @@ std::string ReportText(const TInstruments& parts);
 // cell empty.
 std::string SeriesCsv(const TInstruments& parts);
 
-// Writes `contents` to a temporary file beside `path` and renames it into place, so that no
-// half-written file is ever seen. Returns an error text, empty on success.
-std::string WriteFileAtomically(const std::string& path, const std::string& contents);
-
 // Writes the files the options name and prints the report if asked. Returns the first error
 // text, empty on success.
 std::string WriteOutputs(const TOptions& options, const TInstruments& parts,

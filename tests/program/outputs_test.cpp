@@ -1,4 +1,4 @@
-// The report and series texts, and the atomic file write behind the CSV.
+// The report and series texts, and the atomic file write the CSV relies on.
 #include "program/outputs.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +50,12 @@ TEST(ReportText, ThreeLinesPerInstrumentInDrawingOrder) {
   EXPECT_LT(report.find("Толщина"), report.find("Сумма диаметров"));
 }
 
-TEST(WriteFileAtomically, ReplacesTheFileWholeOrLeavesNothing) {
+TEST(WriteWholeFile, ReplacesTheFileWholeOrLeavesNothing) {
   const testing_support::TempFolder folder;
-  EXPECT_EQ(program::WriteFileAtomically(folder / "a.csv", "first"), "");
-  EXPECT_EQ(program::WriteFileAtomically(folder / "a.csv", "second"), "");
+  EXPECT_EQ(platform::WriteWholeFile(folder / "a.csv", "first"), "");
+  EXPECT_EQ(platform::WriteWholeFile(folder / "a.csv", "second"), "");
   EXPECT_EQ(testing_support::ReadFileBytes(folder / "a.csv"), "second");
-  EXPECT_NE(program::WriteFileAtomically(folder / "missing/a.csv", "x"), "");
+  EXPECT_NE(platform::WriteWholeFile(folder / "missing/a.csv", "x"), "");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"a.csv"});
 }
 
