@@ -10,6 +10,7 @@ packages=(
   console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
   clang libclang-rt-14-dev                     # the fuzz targets
   xvfb xdotool x11-apps imagemagick libx11-dev # the real-window test
+  time                                         # peak memory in bench/startup.sh
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "program/outputs.h"
+
 #include <algorithm>
 #include <cstdio>
 
