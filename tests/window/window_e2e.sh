@@ -29,7 +29,7 @@ trap cleanup EXIT
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+{ rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
 
 # Xvfb picks a free display number itself and writes it to the descriptor given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -51,8 +51,15 @@ start_window_run() {
   shift
   timeout 60 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
   run_pid=$!
-  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^measdemo$' | head -n 1)
-  [ -n "$window" ] || fail "$name: no window named measdemo appeared"
+  # Looked for often (xdotool's own --sync looks twice a second), so that a key can be sent
+  # while the plots are still being drawn.
+  window=
+  for _ in $(seq 750); do
+    window=$(xdotool search --onlyvisible --name '^measdemo$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return
+    sleep 0.02
+  done
+  fail "$name: no window named measdemo appeared"
 }
 
 # Waits until the window shows the reference screen: the drawing is then complete.
@@ -96,8 +103,13 @@ expect_end() {
                                       "($(cat "$work/$name.err"))"
 }
 
+# A key typed while the plots are drawn (or the tone sounds, 300 ms at least) is discarded when
+# the wait begins: the run must go on until a new key comes.
 start_window_run key "$program"
+xdotool key --window "$window" x
 wait_for_final_screen key
+sleep 1
+kill -0 "$run_pid" 2>/dev/null || fail "key: a key typed before the final wait ended it"
 press_until_end key space 0
 
 start_window_run interrupt "$program"
@@ -117,7 +129,7 @@ tr -d '\r' <"$work/no-display.out" | grep -qxF -- "$failure_line" ||
   fail "no display: the failure line is missing from: $(cat "$work/no-display.out")"
 
 # A program whose module is not where it looks: the same failure, and a line saying why.
-mkdir -p "$work/stray/bin" && cp "$program" "$work/stray/bin/" || fail "cannot copy the program"
+{ mkdir -p "$work/stray/bin" && cp "$program" "$work/stray/bin/"; } || fail "cannot copy the program"
 code=0
 timeout 20 "$work/stray/bin/$(basename "$program")" --clock "$clock" --mute \
   >"$work/no-module.out" 2>"$work/no-module.err" || code=$?
