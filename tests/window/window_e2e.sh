@@ -49,7 +49,7 @@ export DISPLAY
 start_window_run() {
   local name=$1
   shift
-  timeout 60 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
+  timeout --kill-after=2 60 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
   run_pid=$!
   # Looked for often (xdotool's own --sync looks twice a second), so that a key can be sent
   # while the plots are still being drawn.
