@@ -47,8 +47,9 @@ std::unique_ptr<backends::Backend> ChooseBackend(const TOptions& options) {
     return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
   }
   std::string error;
-  std::unique_ptr<backends::Backend> window =
-      backends::LoadWindowBackend({.Scale = options.Scale, .Mute = options.Mute}, error);
+  std::unique_ptr<backends::Backend> window = backends::LoadWindowBackend(
+      {.Scale = options.Scale, .Mute = options.Mute, .InterruptRequest = &InterruptRequest()},
+      error);
   if (!window) Complain(error);
   return window;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program in a real window on a virtual X server. The window must show, pixel for pixel, the
 # screen of a headless run with the same clock; a key ends the run with 0, a close request with 0,
-# Ctrl-C with 255; without a display the program prints its failure line and ends with 1; without
-# its window module it fails the same way and says why; an installed tree finds its module.
+# Ctrl-C in the window or in the terminal with 255; without a display the program prints its
+# failure line and ends with 1; without its window module it fails the same way and says why; an
+# installed tree finds its module.
 # Usage: window_e2e.sh MEASDEMO REQUEST_CLOSE BUILD_DIR
 # Leaves its files (expected.png, actual.png, outputs) in ./window_e2e for inspection.
 set -uo pipefail
@@ -115,6 +116,13 @@ press_until_end key space 0
 start_window_run interrupt "$program"
 wait_for_final_screen interrupt
 press_until_end interrupt ctrl+c 255
+
+# Ctrl-C in the terminal (SIGINT, which timeout passes on) ends the final wait as Ctrl-C in the
+# window does.
+start_window_run terminal "$program"
+wait_for_final_screen terminal
+kill -INT "$run_pid"
+expect_end terminal 255
 
 # A close request while the plots are still being drawn ends the run at the final wait.
 start_window_run close "$program"

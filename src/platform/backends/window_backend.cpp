@@ -4,6 +4,10 @@ namespace backends::window {
 
 namespace {
 
+// How often the wait for a key looks at the interrupt request: a signal need not wake the
+// window system's own wait.
+constexpr int kInterruptPollMs = 50;
+
 bool IsModifierOrLock(SDL_Keycode key) {
   switch (key) {
     case SDLK_LCTRL:
@@ -48,7 +52,9 @@ SdlSession::~SdlSession() {
 }
 
 WindowBackend::WindowBackend(const TWindowOptions& options)
-    : screen_(options.Scale), audio_(options.Mute ? nullptr : std::make_unique<SpeakerAudio>()) {}
+    : screen_(options.Scale),
+      audio_(options.Mute ? nullptr : std::make_unique<SpeakerAudio>()),
+      interrupt_request_(options.InterruptRequest) {}
 
 void WindowBackend::Present() {
   if (!screen_.IsOpen()) return;
@@ -62,7 +68,8 @@ TKeyResult WindowBackend::WaitForKey() {
   if (close_requested_) return TKeyResult::kClosed;
   screen_.Show();
   SDL_Event event;
-  while (SDL_WaitEvent(&event) != 0) {
+  while (!Interrupted()) {
+    if (SDL_WaitEventTimeout(&event, kInterruptPollMs) == 0) continue;
     if (event.type == SDL_QUIT) return TKeyResult::kClosed;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       screen_.Show();
@@ -77,7 +84,7 @@ TKeyResult WindowBackend::WaitForKey() {
         break;
     }
   }
-  return TKeyResult::kClosed;  // the event queue failed: no key can come any more
+  return TKeyResult::kInterrupted;
 }
 
 void WindowBackend::DiscardPending() {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <memory>
 
 #include "platform/backends/backend.h"
@@ -40,6 +41,7 @@ class WindowBackend final : public Backend {
   TKeyResult WaitForKey() override;
 
  private:
+  bool Interrupted() const { return interrupt_request_ != nullptr && *interrupt_request_ != 0; }
   // Takes every pending event off the queue: keys typed so far are dropped, a close request is
   // remembered for the wait.
   void DiscardPending();
@@ -47,6 +49,7 @@ class WindowBackend final : public Backend {
   SdlSession session_;
   WindowScreen screen_;
   std::unique_ptr<SpeakerAudio> audio_;
+  const volatile std::sig_atomic_t* interrupt_request_;
   bool close_requested_ = false;
 };
 

@@ -2,6 +2,7 @@
 // when a window is wanted, so that headless runs never pay for it.
 #pragma once
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace backends {
 struct TWindowOptions {
   int Scale = 0;      // 0: the largest integer scale up to 3 that fits the desktop
   bool Mute = false;  // no audio device
+  // Set non-zero by the program's handler of Ctrl-C in the terminal and of termination requests;
+  // the wait for a key then ends as interrupted. nullptr: not watched.
+  const volatile std::sig_atomic_t* InterruptRequest = nullptr;
 };
 
 // The window backend, or nullptr with `error` saying why (module missing, no display, ...).
