@@ -41,7 +41,8 @@ bool SameBits(TInstrumFloat a, TInstrumFloat b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// Reads the input from the front; past its end every read gives zero.
+// Reads the input from the front; past its end every read gives zero. Its readers are kept out of
+// line so that their branches count once for coverage, not once per operation that reads a value.
 class TByteReader {
  public:
   TByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -50,12 +51,12 @@ class TByteReader {
 
   std::uint8_t Byte() { return Empty() ? 0 : data_[pos_++]; }
 
-  std::uint16_t Word() {
+  [[gnu::noinline]] std::uint16_t Word() {
     const auto low = Byte();
     return static_cast<std::uint16_t>(low | Byte() << 8);
   }
 
-  std::uint32_t DoubleWord() {
+  [[gnu::noinline]] std::uint32_t DoubleWord() {
     const std::uint32_t low = Word();
     return low | static_cast<std::uint32_t>(Word()) << 16;
   }
@@ -63,7 +64,7 @@ class TByteReader {
   // Any float: mostly a raw bit pattern (NaNs, infinities, denormals, huge and negative values
   // alike); a selector byte below the size of the list picks one of the values that the
   // demonstration uses or that sit on a boundary of some rule.
-  TInstrumFloat Float() {
+  [[gnu::noinline]] TInstrumFloat Float() {
     static constexpr std::array kTelling{
         0.0f,
         -0.0f,
@@ -129,7 +130,7 @@ std::uint16_t ReadRequestedCount(TByteReader& in) {
 }
 
 // Indices cluster where the rules change: near 0 and near the count; the rest are raw.
-std::uint16_t ReadIndex(TByteReader& in, std::uint16_t count) {
+[[gnu::noinline]] std::uint16_t ReadIndex(TByteReader& in, std::uint16_t count) {
   const std::uint8_t selector = in.Byte();
   if (selector < 0x80) return selector & 0x03;
   if (selector < 0xC0) return static_cast<std::uint16_t>(count - 1 + (selector & 0x03));
@@ -273,11 +274,12 @@ class TFuzzRun {
   }
 
  private:
-  // A plot reads the whole table once per half pixel of its window's width in each pass, by far
-  // the dearest work an input can ask for. To keep every run fast, an input gets a few plots, and
-  // only those whose count times window width stays within kPlotWork; both extremes, the largest
-  // table in a narrow window and a small table across the whole screen, remain within reach.
-  static constexpr int kMaxPlots = 4;
+  // A plot paints its whole window pixel by pixel and reads the whole table once per half pixel
+  // of the window's width in each pass, by far the dearest work an input can ask for. To keep
+  // every run fast, an input gets two plots (one of each kind, or any two), and only those whose
+  // count times window width stays within kPlotWork; both extremes, the largest table in a narrow
+  // window and a small table across the whole screen, remain within reach.
+  static constexpr int kMaxPlots = 2;
   static constexpr std::uint32_t kPlotWork = 40000;
 
   enum TOperation : std::uint8_t {
