@@ -7,8 +7,9 @@
 #include "platform/graph.h"
 #include "support/random.h"
 
-#ifdef MEASDEMO_FAULT_PROBE
+#ifdef MEASDEMO_PROBE
 #include <cfloat>
+#include <csignal>
 #endif
 
 namespace program {
@@ -53,14 +54,17 @@ void SetColors(TInstrument& Obj, std::uint16_t graph_color) {
   Obj.SetBorderColor(graph::Yellow);
 }
 
-#ifdef MEASDEMO_FAULT_PROBE
-// Test builds only: an arithmetic fault of the chosen kind in the scenario's own arithmetic.
-TInstrumFloat FaultyValue(TInstrumFloat value) {
+#ifdef MEASDEMO_PROBE
+// Test builds only: what MEASDEMO_PROBE names happens in the scenario's own arithmetic: the
+// arithmetic fault of that runtime error number, or (255) a Ctrl-C while the plots are drawn.
+TInstrumFloat ProbedValue(TInstrumFloat value) {
   volatile TInstrumFloat zero = 0.0f;
   volatile TInstrumFloat largest = FLT_MAX;
-  if constexpr (MEASDEMO_FAULT_PROBE == 200) return value / zero;
-  if constexpr (MEASDEMO_FAULT_PROBE == 205) return largest * largest;
-  return zero / zero;
+  if constexpr (MEASDEMO_PROBE == 200) return value / zero;
+  if constexpr (MEASDEMO_PROBE == 205) return largest * largest;
+  if constexpr (MEASDEMO_PROBE == 207) return zero / zero;
+  std::raise(SIGINT);
+  return value;
 }
 #endif
 
@@ -68,8 +72,8 @@ void Simulate(TInstrument& Obj, const TLaw& law, std::uint16_t graph_color) {
   SetLaw(Obj, law);
   SetColors(Obj, graph_color);
   Obj.DoMeasurementsSeries();
-#ifdef MEASDEMO_FAULT_PROBE
-  Obj.SetMeasure(1, FaultyValue(Obj.GetMeasure(1)));
+#ifdef MEASDEMO_PROBE
+  Obj.SetMeasure(1, ProbedValue(Obj.GetMeasure(1)));
 #endif
 }
 
