@@ -16,6 +16,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instrum/instrum.h"
@@ -276,10 +277,11 @@ class TFuzzRun {
  private:
   // A plot paints its whole window pixel by pixel and reads the whole table once per half pixel
   // of the window's width in each pass, by far the dearest work an input can ask for. To keep
-  // every run fast, an input gets two plots (one of each kind, or any two), and only those whose
-  // count times window width stays within kPlotWork; both extremes, the largest table in a narrow
-  // window and a small table across the whole screen, remain within reach.
-  static constexpr int kMaxPlots = 2;
+  // every run fast, an input gets one plot, and only if its count times window width stays within
+  // kPlotWork; both extremes, the largest table in a narrow window and a small table across the
+  // whole screen, remain within reach. One plot per input loses nothing: a plot changes nothing
+  // that a later operation reads (checked below), and each starts from a freshly cleared screen.
+  static constexpr int kMaxPlots = 1;
   static constexpr std::uint32_t kPlotWork = 40000;
 
   enum TOperation : std::uint8_t {
@@ -310,44 +312,41 @@ class TFuzzRun {
     opCount,
   };
 
+  using TFloatSetter = void (TInstrument::*)(TInstrumFloat);
+
+  // The operations that hand one float to a setter, with their setters.
+  static TFloatSetter FloatSetterOf(std::uint8_t op) {
+    static constexpr std::array<std::pair<TOperation, TFloatSetter>, 10> kFloatSetters{{
+        {opGaussCenter, &TInstrument::SetGaussCenterValue},
+        {opGaussSigma, &TInstrument::SetGaussSigma},
+        {opHarmonicCenter, &TInstrument::SetHarmonicCenterValue},
+        {opHarmonicDeflection, &TInstrument::SetHarmonicDeflection},
+        {opRelayLightSpeed, &TInstrument::SetRelayLightSpeed},
+        {opMaxwellLightSpeed, &TInstrument::SetMaxwellLightSpeed},
+        {opSmoothLeft, &TInstrument::SetSmoothLeftSide},
+        {opSmoothRight, &TInstrument::SetSmoothRightSide},
+        {opMinValue, &TInstrument::SetMinValue},
+        {opMaxValue, &TInstrument::SetMaxValue},
+    }};
+    for (const auto& [setterOp, setter] : kFloatSetters) {
+      if (setterOp == op) return setter;
+    }
+    return nullptr;
+  }
+
   void DoOneOperation() {
     TInstrument& inst = *inst_;
-    switch (in_.Byte() % opCount) {
+    const auto op = static_cast<std::uint8_t>(in_.Byte() % opCount);
+    if (const TFloatSetter setter = FloatSetterOf(op)) {
+      (inst.*setter)(in_.Float());
+      return;
+    }
+    switch (op) {
       case opSetLaw:
         inst.SetDistributeFunctionType(static_cast<instrum::TDistributeFunctionType>(in_.Byte()));
         break;
-      case opGaussCenter:
-        inst.SetGaussCenterValue(in_.Float());
-        break;
-      case opGaussSigma:
-        inst.SetGaussSigma(in_.Float());
-        break;
-      case opHarmonicCenter:
-        inst.SetHarmonicCenterValue(in_.Float());
-        break;
-      case opHarmonicDeflection:
-        inst.SetHarmonicDeflection(in_.Float());
-        break;
-      case opRelayLightSpeed:
-        inst.SetRelayLightSpeed(in_.Float());
-        break;
-      case opMaxwellLightSpeed:
-        inst.SetMaxwellLightSpeed(in_.Float());
-        break;
-      case opSmoothLeft:
-        inst.SetSmoothLeftSide(in_.Float());
-        break;
-      case opSmoothRight:
-        inst.SetSmoothRightSide(in_.Float());
-        break;
       case opUserFunction:
         inst.SetUserFunction(ReadUserFunction(in_));
-        break;
-      case opMinValue:
-        inst.SetMinValue(in_.Float());
-        break;
-      case opMaxValue:
-        inst.SetMaxValue(in_.Float());
         break;
       case opRange:
         ReadOnly([&] { QueryRange(); });
