@@ -3,9 +3,9 @@
 //
 // Layout of an input: the largest free block the table may take, the requested count, the length
 // of the name, then operations until the bytes run out. Each operation is one byte choosing it,
-// followed by its arguments: floats as raw 32-bit patterns (or, for one selector byte, a value
-// from a short list of telling ones), indices and colours as raw 16-bit numbers, laws as raw
-// bytes. Missing bytes read as zero.
+// followed by its arguments: floats as raw 32-bit patterns (or, for a low selector byte, a value
+// from a short list of telling ones), indices near 0, near the count or raw, colours as raw 16-bit
+// numbers, laws as raw bytes. Missing bytes read as zero.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -257,7 +257,7 @@ bool BlankOutside(const platform::Surface& screen, const TInstrument::TFrame& fr
 
 class TFuzzRun {
  public:
-  TFuzzRun(TByteReader& in) : in_(in) {}
+  explicit TFuzzRun(TByteReader& in) : in_(in) {}
 
   void Run() {
     gLargestFreeBlock = ReadLargestFreeBlock(in_);
