@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,10 @@ class TInstrument {
   void DoMeasurementsSeries();
 
   TInstrumFloat GetMeasure(std::uint16_t Index) const;
+  // Entries 1 to FMeasurementCount, read-only: for scans over the whole table.
+  std::span<const TInstrumFloat> Measures() const {
+    return {PMeasuresTable.get(), FMeasurementCount};
+  }
   TInstrumFloat SetMeasure(std::uint16_t Index, TInstrumFloat Measure);
 
   void SetGraphColor(std::uint16_t Color);

@@ -9,9 +9,11 @@
 // to the largest value in a bounded number of steps, and scales that fit a TInstrumFloat. In
 // every other case the painted window stays empty, so no input divides by zero, overflows or
 // loops without end, and nothing is ever drawn outside the frame.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "instrum/instrum.h"
 #include "platform/graph.h"
@@ -93,13 +95,22 @@ TRange MeasureRange(const TInstrument& inst) {
   return r;
 }
 
-// The number of measurements strictly below Y.
+// The number of measurements strictly below Y. Every step of every pass counts the whole table
+// again, so this is the plots' inner loop: a branch-free scan with independent lane counters,
+// which the compiler turns into several vector compares per cycle. The result is the same as
+// reading each entry through GetMeasure.
 std::uint16_t CountBelow(const TInstrument& inst, TInstrumFloat Y) {
-  std::uint16_t YCount = 0;
-  for (std::uint32_t i = 1; i <= CountOf(inst); ++i) {
-    if (inst.GetMeasure(static_cast<std::uint16_t>(i)) < Y) ++YCount;
+  constexpr std::size_t kLanes = 16;
+  const std::span<const TInstrumFloat> table = inst.Measures();
+  std::array<std::uint32_t, kLanes> lanes{};
+  std::size_t i = 0;
+  for (; i + kLanes <= table.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += table[i + k] < Y ? 1u : 0u;
   }
-  return YCount;
+  std::uint32_t YCount = 0;
+  for (; i < table.size(); ++i) YCount += table[i] < Y ? 1u : 0u;
+  for (const std::uint32_t n : lanes) YCount += n;
+  return static_cast<std::uint16_t>(YCount);
 }
 
 TInstrumFloat NextAbscissa(TInstrumFloat Y, TInstrumFloat dY) {
