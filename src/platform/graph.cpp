@@ -48,7 +48,7 @@ void FillClipped(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 // Distance along the minor axis after `step` steps along the major one: step * minor / major
 // rounded to nearest, halves away from the start. Exact for horizontal and vertical lines.
 long long MinorOffset(long long step, long long minor, long long major) {
-  if (major == 0) return 0;
+  if (major == 0 || minor == 0) return 0;
   return static_cast<long long>((Wide{2} * minor * step + major) / (Wide{2} * major));
 }
 

@@ -21,9 +21,11 @@ extern const std::array<TRgb, 16> kPalette;
 class Surface {
  public:
   // Colour number at (x, y); 0 for a point off the screen.
-  std::uint8_t At(int x, int y) const;
+  std::uint8_t At(int x, int y) const { return OnScreen(x, y) ? pixels_[Offset(x, y)] : 0; }
   // Sets one pixel; a point off the screen is ignored.
-  void Set(int x, int y, std::uint8_t colour);
+  void Set(int x, int y, std::uint8_t colour) {
+    if (OnScreen(x, y)) pixels_[Offset(x, y)] = colour;
+  }
   void Clear(std::uint8_t colour = 0);
   // Row-major, kScreenWidth pixels per row.
   std::span<const std::uint8_t> Pixels() const { return pixels_; }
@@ -31,6 +33,13 @@ class Surface {
   bool operator==(const Surface&) const = default;
 
  private:
+  static bool OnScreen(int x, int y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+  }
+  static std::size_t Offset(int x, int y) {
+    return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
+  }
+
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
 };
 
