@@ -25,8 +25,10 @@ std::int32_t Checked(long double integral) {
 }  // namespace
 
 std::int32_t RoundToNearest(long double v) {
-  // nearbyintl rounds in the current mode, which the program never changes from nearest-even.
-  return Checked(std::nearbyintl(v));
+  // rintl rounds in the current mode, which the program never changes from nearest-even. Unlike
+  // nearbyintl it may raise the inexact flag, which passes silently everywhere; in exchange it
+  // compiles to one instruction instead of a library call that saves and restores the FPU state.
+  return Checked(std::rintl(v));
 }
 
 std::int32_t TruncateTowardZero(long double v) {
