@@ -76,6 +76,7 @@ std::string WritePngBody(const Surface& surface, std::FILE* file) {
   image.width = kScreenWidth;
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.flags = PNG_IMAGE_FLAG_FAST;
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
   const std::array<png_byte, 3 * 16> palette = PaletteBytes();
   if (png_image_write_to_stdio(&image, file, 0, surface.Pixels().data(), kScreenWidth,
