@@ -1,6 +1,6 @@
 #include "platform/graph.h"
 
-#include "memory_screen.h"
+#include "fakes/memory_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -6,24 +6,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "fakes/port_recorder.h"
 #include "platform/image.h"
 #include "platform/ports.h"
 
 namespace {
 
-struct TAccess {
-  std::uint16_t port;
-  std::uint8_t value;
-  bool is_write;
-  bool operator==(const TAccess&) const = default;
-};
-
-std::vector<TAccess> accesses;
 std::vector<std::chrono::microseconds> waits;
 
-void RecordAccess(std::uint16_t port, std::uint8_t value, bool is_write) {
-  accesses.push_back({port, value, is_write});
-}
 void RecordWait(std::chrono::microseconds duration) {
   waits.push_back(duration);
 }
@@ -34,13 +24,12 @@ class Tone : public testing::Test {
  protected:
   void SetUp() override {
     platform::ResetSpeaker(kPort61AtStart);
-    ports::SetObserver(RecordAccess);
+    PortRecorder::Start();
     bios::SetSleeper(RecordWait);
-    accesses.clear();
     waits.clear();
   }
   void TearDown() override {
-    ports::SetObserver(nullptr);
+    PortRecorder::Stop();
     bios::SetSleeper(nullptr);
     platform::SetAudioSink(nullptr);
     platform::ResetSpeaker();
@@ -49,11 +38,11 @@ class Tone : public testing::Test {
 
 TEST_F(Tone, PlayProgramsTheTimerSoundsWaitsAndSwitchesOff) {
   keyboard::Play(2000, 3);
-  const std::vector<TAccess> expected = {
+  const std::vector<TPortAccess> expected = {
       {0x43, 0xB6, true}, {0x42, 0x54, true},  {0x42, 0x02, true}, {0x61, 0x4C, false},
       {0x61, 0x4F, true}, {0x61, 0x4F, false}, {0x61, 0x4C, true},
   };
-  EXPECT_EQ(accesses, expected);
+  EXPECT_EQ(PortRecorder::Accesses(), expected);
   EXPECT_EQ(waits, std::vector<std::chrono::microseconds>{std::chrono::microseconds(300000)});
   EXPECT_EQ(platform::Speaker().Divisor, 596);
   EXPECT_FALSE(platform::Speaker().Sounding);
@@ -99,7 +88,7 @@ TEST_F(Tone, DelayWaitsTheProductOfMillisecondsAndAThousand) {
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_EQ(waits[0].count(), ms * 1000LL);
   }
-  EXPECT_TRUE(accesses.empty());
+  EXPECT_TRUE(PortRecorder::Accesses().empty());
 }
 
 // Rising edges of the recorded square wave, as sample positions.

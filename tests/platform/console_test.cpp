@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fakes/memory_screen.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
 #include "platform/graph.h"
@@ -12,21 +13,16 @@ namespace {
 
 constexpr std::uint8_t kUnderneath = 5;  // what the screen holds before the text is written
 
-class ConsoleOnScreen : public testing::Test {
+class ConsoleOnScreen : public MemoryScreenTest {
  protected:
   void SetUp() override {
-    graph::SetDisplay(&display_);
-    std::int16_t driver = graph::VGA;
-    std::int16_t mode = graph::VGAHi;
-    graph::InitGraph(driver, mode, "");
-    ASSERT_TRUE(graph::GraphActive());
+    MemoryScreenTest::SetUp();
     graph::Screen().Clear(kUnderneath);
     console::Reset();
   }
   void TearDown() override {
-    graph::CloseGraph();
-    graph::SetDisplay(nullptr);
     console::SetAfterWriteHook(nullptr);
+    MemoryScreenTest::TearDown();
   }
 
   static void WriteAt(int row, int column, const std::string& cp866) {
@@ -45,8 +41,6 @@ class ConsoleOnScreen : public testing::Test {
     const unsigned bits = glyph ? font.GlyphRows(*glyph)[static_cast<std::size_t>(y)] : 0u;
     return ((bits << x) & 0x80u) != 0 ? console::kTextColor : 0;
   }
-
-  graph::MemoryDisplay display_;
 };
 
 TEST_F(ConsoleOnScreen, TextLandsInItsCellsWithTheFontsGlyphsAndNothingElseChanges) {

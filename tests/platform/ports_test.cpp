@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/port_recorder.h"
+
 #include <string>
 #include <vector>
 
@@ -85,25 +87,14 @@ TEST_F(SpeakerPorts, OnlyPort61ReadsBack) {
   EXPECT_EQ(ports::In(ports::kTimerControl), 0xFF);
 }
 
-struct TAccess {
-  std::uint16_t port;
-  std::uint8_t value;
-  bool is_write;
-  bool operator==(const TAccess&) const = default;
-};
-std::vector<TAccess> accesses;
-void RecordAccess(std::uint16_t port, std::uint8_t value, bool is_write) {
-  accesses.push_back({port, value, is_write});
-}
-
 TEST_F(SpeakerPorts, TheObserverSeesEveryAccess) {
-  accesses.clear();
-  ports::SetObserver(RecordAccess);
+  PortRecorder::Start();
   ports::Out(0x80, 0x01);
   ports::In(ports::kSpeakerGate);
-  ports::SetObserver(nullptr);
+  PortRecorder::Stop();
   ports::In(ports::kSpeakerGate);
-  EXPECT_EQ(accesses, (std::vector<TAccess>{{0x80, 0x01, true}, {0x61, 0x4C, false}}));
+  EXPECT_EQ(PortRecorder::Accesses(),
+            (std::vector<TPortAccess>{{0x80, 0x01, true}, {0x61, 0x4C, false}}));
 }
 
 TEST_F(SpeakerPorts, WaitGivesItsTimeToTheSinkAndThenTheSleeper) {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "graph/memory_screen.h"
+#include "fakes/memory_screen.h"
 #include "instrum/instrum.h"
 #include "platform/graph.h"
 #include "support/heap.h"
