@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing measdemo need. Run as root.
+# Installs the Debian 12 packages that building, running and testing measdemo need. Installing needs root (it uses sudo when run as another user).
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config                    # toolchain
@@ -17,6 +17,12 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ "${#missing[@]}" -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  # Installing needs root: ask sudo for this script alone, or say how to run it.
+  if command -v sudo >/dev/null 2>&1; then exec sudo bash "$0" "$@"; fi
+  echo "install-deps.sh: run this as root to install: ${missing[*]}" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 log=$(mktemp)
