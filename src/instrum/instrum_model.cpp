@@ -332,8 +332,11 @@ void TInstrument::DoMeasurementsSeries() {
   TInstrumFloat begX = 0.0f;
   TInstrumFloat endX = 0.0f;
   TInstrumFloat X2;
+  // The density at an interval's left end is the one just computed at the previous interval's
+  // right end, the same point: a density is a function of the point alone, so it is evaluated
+  // once per interval end.
+  TInstrumFloat Y1 = AnyFunc(X1);
   do {
-    const TInstrumFloat Y1 = AnyFunc(X1);
     X2 = NextIntervalEnd(X1, dX);
     const TInstrumFloat Y2 = AnyFunc(X2);
     const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
@@ -350,6 +353,7 @@ void TInstrument::DoMeasurementsSeries() {
     support::SkipDraws(static_cast<std::uint64_t>(last - std::max(i - 1, lastKept)));
     i = last;
     X1 = X2;
+    Y1 = Y2;
   } while (!(X2 > Xmax));
 
   dX = Stored(static_cast<Extended>(endX) - begX);
