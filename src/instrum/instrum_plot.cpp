@@ -97,9 +97,10 @@ TRange MeasureRange(const TInstrument& inst) {
 
 // The number of measurements strictly below Y. Every step of every pass counts the whole table
 // again, so this is the plots' inner loop: a branch-free scan with independent lane counters,
-// which the compiler turns into several vector compares per cycle. The result is the same as
-// reading each entry through GetMeasure.
-std::uint16_t CountBelow(const TInstrument& inst, TInstrumFloat Y) {
+// which the compiler turns into several vector compares per cycle (twice as wide where the
+// processor has AVX2). The result is the same as reading each entry through GetMeasure.
+__attribute__((target_clones("avx2", "default"))) std::uint16_t CountBelow(const TInstrument& inst,
+                                                                           TInstrumFloat Y) {
   constexpr std::size_t kLanes = 16;
   const std::span<const TInstrumFloat> table = inst.Measures();
   std::array<std::uint32_t, kLanes> lanes{};
