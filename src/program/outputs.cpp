@@ -1,7 +1,9 @@
 #include "program/outputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp866.h"
 #include "platform/graph.h"
@@ -37,6 +39,13 @@ int LongestSeries(const TInstruments& parts) {
   return longest;
 }
 
+// The report on standard output; a full disk or a closed pipe is an output failure like any other.
+std::string WriteReport(const std::string& report) {
+  const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size();
+  if (written && std::fflush(stdout) == 0) return {};
+  return std::string("cannot write the report to standard output: ") + std::strerror(errno);
+}
+
 }  // namespace
 
 std::string ReportText(const TInstruments& parts) {
@@ -69,11 +78,7 @@ std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
   if (error.empty() && !options.Series.empty()) {
     error = platform::WriteWholeFile(options.Series, SeriesCsv(parts));
   }
-  if (error.empty() && options.Report) {
-    const std::string report = ReportText(parts);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
-  }
+  if (error.empty() && options.Report) error = WriteReport(ReportText(parts));
   return error;
 }
 
