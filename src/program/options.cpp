@@ -141,6 +141,12 @@ std::string OutputPathProblem(const std::string& path) {
   if (!fs::is_directory(folder, failure))
     return "the folder '" + folder.string() + "' does not exist";
   if (fs::is_directory(file, failure)) return "'" + path + "' is a folder";
+  // The file is written beside its target and renamed over it, which would replace a device,
+  // a pipe or a socket rather than write into it.
+  const fs::file_status existing = fs::status(file, failure);
+  if (fs::exists(existing) && !fs::is_regular_file(existing)) {
+    return "'" + path + "' exists and is not a regular file";
+  }
   if (!FolderTakesNewFiles(folder)) {
     return "cannot write into the folder '" + folder.string() + "': " + std::strerror(errno);
   }
