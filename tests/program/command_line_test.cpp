@@ -55,6 +55,7 @@ TEST(CommandLine, BadInputEndsWithOneLineAndExitCode2AndWritesNothing) {
       {"a folder as the file", {"--series", "@", "--screenshot", "@/s.png"}, "folder"},
       {"option repeated", {"--screenshot", "@/a.png", "--screenshot", "@/b.png"}, "--screenshot"},
       {"flag repeated", {"--no-wait", "--no-wait", "--screenshot", "@/s.png"}, "--no-wait"},
+      {"a device as the file", {"--screenshot", "/dev/null", "--series", "@/s.csv"}, "regular"},
       {"one file twice", {"--screenshot", "@/s.png", "--series", "@/s.png"}, "same file"},
   };
   for (const TBadInput& bad : cases) {
@@ -88,6 +89,15 @@ TEST(CommandLine, WithoutAnyScreenPrintsTheFailureLineAndEndsWithExitCode1) {
   EXPECT_EQ(run.out, "  Sorry, VGA or SVGA support only...\r\n");
   EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
   EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(CommandLine, AReportThatCannotBeWrittenEndsWithExitCode3) {
+  const TempFolder folder;
+  const TRun run = RunProgram(
+      "/bin/sh", {"-c", std::string(MEASDEMO_BINARY) + " --screenshot " + (folder / "s.png") +
+                            " --mute --no-wait --report >/dev/full"});
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("report"), std::string::npos) << run.err;
 }
 
 }  // namespace
