@@ -54,9 +54,16 @@ void OnFloatingPointFault(int, siginfo_t* info, void*) {
   _exit(ToInt(exit_code));
 }
 
+// The coprocessor reports a fault at its next instruction, so a fault of the last
+// extended-precision store would be cleared, unreported, with the flags: make it report now.
+void DeliverPendingFault() {
+  __asm__ volatile("fwait");
+}
+
 }  // namespace
 
 TrapScope::TrapScope(TTraps traps) : saved_(fegetexcept()) {
+  DeliverPendingFault();
   std::feclearexcept(kTrappedExceptions);
   if (traps == TTraps::kOn) {
     feenableexcept(kTrappedExceptions);
@@ -66,6 +73,7 @@ TrapScope::TrapScope(TTraps traps) : saved_(fegetexcept()) {
 }
 
 TrapScope::~TrapScope() {
+  DeliverPendingFault();
   std::feclearexcept(kTrappedExceptions);
   fedisableexcept(kTrappedExceptions);
   feenableexcept(saved_);

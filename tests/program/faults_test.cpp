@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cfenv>
+#include <cstdlib>
 
 namespace {
 
@@ -56,6 +57,23 @@ TEST(TrapScope, SwitchesTheTrapsAndRestoresThemNested) {
     EXPECT_EQ(std::fetestexcept(kTrapped), 0);
   }
   EXPECT_EQ(fegetexcept() & kTrapped, 0);
+}
+
+TEST(TrapScopeDeathTest, AnExtendedPrecisionFaultStillPendingWhenTheScopeEndsIsReported) {
+  // The coprocessor holds a fault of its last instruction until its next one; the store to single
+  // precision below overflows and is that last instruction when the scope closes.
+  EXPECT_EXIT(
+      {
+        program::InstallFaultHandler();
+        {
+          const program::TrapScope on(program::TTraps::kOn);
+          volatile long double huge = 1e300L;
+          volatile float stored = static_cast<float>(huge);
+          static_cast<void>(stored);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(205), "");
 }
 
 }  // namespace
