@@ -46,10 +46,6 @@ std::string WriteFileAtomically(const std::string& path, const TBodyWriter& writ
   }
   std::string error = write_body(file);
   if (error.empty() && fchmod(fd, NewFileMode()) != 0) error = SystemError("cannot set", temporary);
-  // On the disk before the rename, so that the target is never seen empty after a crash.
-  if (error.empty() && (std::fflush(file) != 0 || fsync(fd) != 0)) {
-    error = SystemError("cannot write", temporary);
-  }
   if (std::fclose(file) != 0 && error.empty()) error = SystemError("cannot write", temporary);
   if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
     error = SystemError("cannot rename the temporary file to", path);
