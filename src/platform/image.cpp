@@ -26,12 +26,15 @@ std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-// The permissions an ordinary new file gets: 0666 less the process's umask.
+// The permissions an ordinary new file gets: 0666 less the process's umask. Reading the umask
+// means setting it for a moment, so it is read once, while the program starts and no other thread
+// (an audio or window-system thread) can create a file in that moment.
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return static_cast<mode_t>(0666 & ~mask);
 }
+const mode_t kNewFileMode = NewFileMode();
 
 std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {
   std::string temporary = path + ".XXXXXX";
@@ -45,7 +48,7 @@ std::string WriteFileAtomically(const std::string& path, const TBodyWriter& writ
     return error;
   }
   std::string error = write_body(file);
-  if (error.empty() && fchmod(fd, NewFileMode()) != 0) error = SystemError("cannot set", temporary);
+  if (error.empty() && fchmod(fd, kNewFileMode) != 0) error = SystemError("cannot set", temporary);
   if (std::fclose(file) != 0 && error.empty()) error = SystemError("cannot write", temporary);
   if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
     error = SystemError("cannot rename the temporary file to", path);
