@@ -15,11 +15,11 @@ ctest --preset asan
 cmake --preset fuzz
 cmake --build --preset fuzz --target instrument_fuzzer
 fuzz_scratch=$(mktemp -d)
+trap 'rm -rf "$fuzz_scratch"' EXIT
 fuzz_log=build/fuzz/instrument_fuzzer.log
 if ! build/fuzz/bin/instrument_fuzzer -runs=200000 -timeout=10 -artifact_prefix=build/fuzz/ \
     "$fuzz_scratch" fuzz/corpus >"$fuzz_log" 2>&1; then
   tail -n 60 "$fuzz_log" >&2
   exit 1
 fi
-rm -rf "$fuzz_scratch"
 grep -E '^Done [0-9]+ runs in' "$fuzz_log"
