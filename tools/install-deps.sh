@@ -9,6 +9,7 @@ packages=(
   libcli11-dev                                 # the command line
   console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
   clang libclang-rt-14-dev                     # the fuzz targets
+  clang-format                                 # the formatting check
   xvfb xdotool x11-apps imagemagick libx11-dev # the real-window test
   time                                         # peak memory in bench/startup.sh
 )
