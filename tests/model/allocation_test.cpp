@@ -35,8 +35,7 @@ using namespace instrum;
 class Allocation : public model_test::ModelTest {};
 
 TEST_F(Allocation, AGenerationAllocatesNothing) {
-  const PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftGauss);
+  const PInstrument p = model_test::WithLaw(dftGauss);
   p->SetGaussCenterValue(560.0f);
   p->SetGaussSigma(20.0f);
   p->SetMinValue(0.0f);

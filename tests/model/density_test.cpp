@@ -13,35 +13,12 @@ using namespace instrum;
 using model_test::Bits;
 using model_test::ModelTest;
 
-class Density : public ModelTest {
- protected:
-  static PInstrument Gauss(float sigma, float centre) {
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftGauss);
-    p->SetGaussSigma(sigma);
-    p->SetGaussCenterValue(centre);
-    return p;
-  }
-  static PInstrument Harmonic(float deflection, float centre) {
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftHarmonic);
-    p->SetHarmonicCenterValue(centre);
-    p->SetHarmonicDeflection(deflection);
-    return p;
-  }
-  static PInstrument Relay(float sigma) {
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftRelay);
-    p->SetRelayLightSpeed(sigma);
-    return p;
-  }
-  static PInstrument Maxwell(float a) {
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftMaxwell);
-    p->SetMaxwellLightSpeed(a);
-    return p;
-  }
-};
+using model_test::Gauss;
+using model_test::Harmonic;
+using model_test::Maxwell;
+using model_test::Relay;
+
+using Density = ModelTest;
 
 TEST_F(Density, ValuesMatchTheirBitPatterns) {
   struct DensityCase {
@@ -98,8 +75,7 @@ TEST_F(Density, RayleighAndMaxwellRiseAgainBeyondTheirLowestExponent) {
 }
 
 TEST_F(Density, UniformIsOneConstantEverywhere) {
-  const PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftSmooth);
+  const PInstrument p = model_test::WithLaw(dftSmooth);
   p->SetSmoothLeftSide(10.0f);
   p->SetSmoothRightSide(20.0f);
   const float xs[] = {0.0f, 10.0f, 15.0f, 20.0f, 1000.0f};
@@ -120,8 +96,7 @@ TInstrumFloat Infinite(TInstrumFloat) {
 }
 
 TEST_F(Density, UserLawGivesItsFunctionWithNegativeAndNonFiniteValuesAsZero) {
-  const PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftUser);
+  const PInstrument p = model_test::WithLaw(dftUser);
   EXPECT_EQ(p->AnyFunc(1.0f), -1.0f);  // no function yet: no density
   p->SetUserFunction(Triangle);
   EXPECT_EQ(p->AnyFunc(0.5f), 1.5f);

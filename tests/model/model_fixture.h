@@ -21,6 +21,46 @@ inline float FromBits(std::uint32_t bits) {
   return std::bit_cast<float>(bits);
 }
 
+// A 2,000-entry instrument under `law`, with no parameter or bound given yet.
+inline instrum::PInstrument WithLaw(instrum::TDistributeFunctionType law) {
+  instrum::PInstrument p = instrum::TInstrument::Init(2000, "x");
+  p->SetDistributeFunctionType(law);
+  return p;
+}
+
+inline instrum::PInstrument Gauss(float sigma, float centre) {
+  instrum::PInstrument p = WithLaw(instrum::dftGauss);
+  p->SetGaussSigma(sigma);
+  p->SetGaussCenterValue(centre);
+  return p;
+}
+
+inline instrum::PInstrument Harmonic(float deflection, float centre) {
+  instrum::PInstrument p = WithLaw(instrum::dftHarmonic);
+  p->SetHarmonicCenterValue(centre);
+  p->SetHarmonicDeflection(deflection);
+  return p;
+}
+
+inline instrum::PInstrument Relay(float sigma) {
+  instrum::PInstrument p = WithLaw(instrum::dftRelay);
+  p->SetRelayLightSpeed(sigma);
+  return p;
+}
+
+inline instrum::PInstrument Maxwell(float a) {
+  instrum::PInstrument p = WithLaw(instrum::dftMaxwell);
+  p->SetMaxwellLightSpeed(a);
+  return p;
+}
+
+// The instrument with both bounds of its value range given.
+inline instrum::PInstrument WithRange(instrum::PInstrument p, float lo, float hi) {
+  p->SetMinValue(lo);
+  p->SetMaxValue(hi);
+  return p;
+}
+
 // The largest free block that the heap query reports to the next construction.
 inline std::size_t free_block_bytes = SIZE_MAX;
 inline std::size_t FreeBlock() {

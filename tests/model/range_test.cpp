@@ -168,8 +168,7 @@ TEST_F(Range, ArcsineSecondParameterIsComparedWithTheFirst) {
   EXPECT_EQ(p_->Settings(), gsAllHarmonic);
   ExpectRange(0.04f, 79.96f);
 
-  const PInstrument q = TInstrument::Init(2000, "x");
-  q->SetDistributeFunctionType(dftHarmonic);
+  const PInstrument q = model_test::WithLaw(dftHarmonic);
   q->SetHarmonicCenterValue(360.0f);
   q->SetHarmonicDeflection(400.0f);
   EXPECT_EQ(q->Settings(), gHarmonicCenter);
@@ -195,8 +194,7 @@ TEST_F(Range, RayleighMaxwellAndUserDefaultToALowerBoundOfZero) {
   const TDistributeFunctionType laws[] = {dftRelay, dftMaxwell, dftUser};
   for (const TDistributeFunctionType law : laws) {
     SCOPED_TRACE(testing::Message() << "law " << int{law});
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(law);
+    PInstrument p = model_test::WithLaw(law);
     EXPECT_EQ(p->GetMinValue(), 0.0f);
     EXPECT_EQ(p->GetMaxValue(), -1.0f);
     p->SetMaxValue(100.0f);
@@ -249,8 +247,7 @@ TEST_F(Range, UniformBoundsCanOnlyNarrowItsInterval) {
   };
   for (const UniformCase& c : cases) {
     SCOPED_TRACE(c.what);
-    PInstrument p = TInstrument::Init(2000, "x");
-    p->SetDistributeFunctionType(dftSmooth);
+    PInstrument p = model_test::WithLaw(dftSmooth);
     p->SetSmoothLeftSide(10.0f);
     p->SetSmoothRightSide(20.0f);
     if (c.min >= 0.0f) p->SetMinValue(c.min);

@@ -20,23 +20,11 @@ using support::RandSeed;
 constexpr float kUntouched = 1.0e9f;  // a value no generation below can write
 
 PInstrument Arcsine(float centre, float deflection, float lo, float hi) {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftHarmonic);
-  p->SetHarmonicCenterValue(centre);
-  p->SetHarmonicDeflection(deflection);
-  p->SetMinValue(lo);
-  p->SetMaxValue(hi);
-  return p;
+  return model_test::WithRange(model_test::Harmonic(deflection, centre), lo, hi);
 }
 
 PInstrument Normal(float centre, float sigma, float lo, float hi) {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftGauss);
-  p->SetGaussCenterValue(centre);
-  p->SetGaussSigma(sigma);
-  p->SetMinValue(lo);
-  p->SetMaxValue(hi);
-  return p;
+  return model_test::WithRange(model_test::Gauss(sigma, centre), lo, hi);
 }
 
 class Series : public model_test::ModelTest {
@@ -159,8 +147,7 @@ TEST_F(Series, FirstNonEmptyIntervalMakesTheFillStartAtZero) {
 }
 
 TEST_F(Series, IncompleteInstrumentKeepsItsTableAndTheRandomState) {
-  const PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftGauss);
+  const PInstrument p = model_test::WithLaw(dftGauss);
   p->SetGaussSigma(20.0f);
   p->SetMinValue(0.0f);
   p->SetMaxValue(1000.0f);
@@ -286,16 +273,12 @@ PInstrument MakeNormal() {
   return Normal(560.0f, 20.0f, 0.0f, 1000.0f);
 }
 PInstrument MakeRayleigh() {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftRelay);
-  p->SetRelayLightSpeed(1.0f);
+  PInstrument p = model_test::Relay(1.0f);
   p->SetMaxValue(8.0f);
   return p;
 }
 PInstrument MakeMaxwell() {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftMaxwell);
-  p->SetMaxwellLightSpeed(1.0f);
+  PInstrument p = model_test::Maxwell(1.0f);
   p->SetMaxValue(8.0f);
   return p;
 }
@@ -303,15 +286,13 @@ PInstrument MakeArcsine() {
   return Arcsine(360.0f, 40.0f, 300.0f, 420.0f);
 }
 PInstrument MakeUniform() {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftSmooth);
+  PInstrument p = model_test::WithLaw(dftSmooth);
   p->SetSmoothLeftSide(10.0f);
   p->SetSmoothRightSide(20.0f);
   return p;
 }
 PInstrument MakeUser() {
-  PInstrument p = TInstrument::Init(2000, "x");
-  p->SetDistributeFunctionType(dftUser);
+  PInstrument p = model_test::WithLaw(dftUser);
   p->SetUserFunction(Triangle);
   p->SetMaxValue(4.0f);
   return p;
