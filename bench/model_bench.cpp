@@ -76,10 +76,33 @@ void BM_GetSigma(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMeasures);
 }
 
+// What one clock reading costs the model: the three series generated from their laws, then the
+// mean and the standard deviation of five tables: the three, and two more of the same size, as
+// the pooled diameters and the weight are.
+void BM_OneClockReading(benchmark::State& state) {
+  const PInstrument generated[] = {Arcsine(), Normal(560.0f, 20.0f, 1000.0f),
+                                   Normal(10.0f, 2.0f, 150.0f)};
+  const PInstrument derived[] = {GeneratedSeries(), GeneratedSeries()};
+  support::SetClockSource(Midnight);
+  for (auto _ : state) {
+    for (const PInstrument& p : generated) p->DoMeasurementsSeries();
+    for (const PInstrument& p : generated) {
+      benchmark::DoNotOptimize(p->GetE());
+      benchmark::DoNotOptimize(p->GetSigma());
+    }
+    for (const PInstrument& p : derived) {
+      benchmark::DoNotOptimize(p->GetE());
+      benchmark::DoNotOptimize(p->GetSigma());
+    }
+  }
+  support::SetClockSource(nullptr);
+}
+
 BENCHMARK(BM_GenerateArcsine);
 BENCHMARK(BM_GenerateNormal560);
 BENCHMARK(BM_GenerateNormal10);
 BENCHMARK(BM_GetE);
 BENCHMARK(BM_GetSigma);
+BENCHMARK(BM_OneClockReading);
 
 }  // namespace
