@@ -61,9 +61,13 @@ TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
   return Stored(support::RandomFraction() * width + start);
 }
 
-// exp(e) with the exponent held at its lowest value.
-Extended ExpAbove(TInstrumFloat e, TInstrumFloat lowest) {
-  return std::exp(static_cast<Extended>(std::max(e, lowest)));
+// exp(e) with the exponent held at its lowest value Lowest. Far from the centre the exponent is
+// held there for many interval ends in a row (over 40% of them for the scenario's normal laws),
+// so exp(Lowest) is computed once, by the same function, and kept.
+template <TInstrumFloat Lowest>
+Extended ExpAbove(TInstrumFloat e) {
+  static const Extended atLowest = std::exp(static_cast<Extended>(Lowest));
+  return e < Lowest ? atLowest : std::exp(static_cast<Extended>(e));
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
@@ -260,19 +264,19 @@ bool TInstrument::AllParametersInstalled() const {
 TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
   const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
   const TInstrumFloat e = Stored(static_cast<Extended>(-d) * d / 2.0L / FA / FA);
-  return Stored((1.0L / (kSqrtTwoPi * FA)) * ExpAbove(e, kGaussLowestExponent));
+  return Stored((1.0L / (kSqrtTwoPi * FA)) * ExpAbove<kGaussLowestExponent>(e));
 }
 
 TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return Stored(static_cast<Extended>(x) / FA / FA * ExpAbove(e, kRelayLowestExponent));
+  return Stored(static_cast<Extended>(x) / FA / FA * ExpAbove<kRelayLowestExponent>(e));
 }
 
 TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return Stored(kSqrtTwoOverPi * x * x / FA / FA / FA * ExpAbove(e, kRelayLowestExponent));
+  return Stored(kSqrtTwoOverPi * x * x / FA / FA / FA * ExpAbove<kRelayLowestExponent>(e));
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
