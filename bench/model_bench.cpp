@@ -86,14 +86,8 @@ void BM_OneClockReading(benchmark::State& state) {
   support::SetClockSource(Midnight);
   for (auto _ : state) {
     for (const PInstrument& p : generated) p->DoMeasurementsSeries();
-    for (const PInstrument& p : generated) {
-      benchmark::DoNotOptimize(p->GetE());
-      benchmark::DoNotOptimize(p->GetSigma());
-    }
-    for (const PInstrument& p : derived) {
-      benchmark::DoNotOptimize(p->GetE());
-      benchmark::DoNotOptimize(p->GetSigma());
-    }
+    for (const PInstrument& p : generated) benchmark::DoNotOptimize(p->GetStatistics());
+    for (const PInstrument& p : derived) benchmark::DoNotOptimize(p->GetStatistics());
   }
   support::SetClockSource(nullptr);
 }

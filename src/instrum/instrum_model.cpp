@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "instrum/instrum.h"
 #include "support/convert.h"
@@ -368,24 +369,39 @@ void TInstrument::DoMeasurementsSeries() {
 
 // ---- Statistics ----------------------------------------------------------------------------
 
+// The running sum and the quotient are single-precision operations on single-precision operands,
+// done here directly in single precision: rounding the exact result to the extended format first
+// and then to single gives the same value, because the extended significand has more than twice
+// single's bits plus two, so that first rounding can never move a result across a tie of single.
 TInstrumFloat TInstrument::GetE() const {
-  const std::uint16_t n = FMeasurementCount;
-  if (n == 0) return kNoValue;
+  const std::span<const TInstrumFloat> table = Measures();
+  if (table.empty()) return kNoValue;
   TInstrumFloat E = 0.0f;
-  for (std::uint16_t i = 1; i <= n; ++i) E = Stored(static_cast<Extended>(E) + GetMeasure(i));
-  return Stored(static_cast<Extended>(E) / n);
+  for (const TInstrumFloat v : table) E += v;
+  return E / static_cast<TInstrumFloat>(table.size());
+}
+
+// The deviation K is such a single-precision difference. The sum of squares is not: it adds the
+// exact 48-bit square K * K, and no single-precision operation rounds that sum as the extended
+// format and then single do, so it keeps the extended arithmetic.
+TInstrumFloat TInstrument::SigmaAbout(TInstrumFloat E) const {
+  const std::span<const TInstrumFloat> table = Measures();
+  TInstrumFloat S = 0.0f;
+  for (const TInstrumFloat v : table) {
+    const TInstrumFloat K = v - E;
+    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
+  }
+  return Stored(std::sqrt(static_cast<Extended>(S) / table.size()));
 }
 
 TInstrumFloat TInstrument::GetSigma() const {
-  const std::uint16_t n = FMeasurementCount;
-  if (n == 0) return kNoValue;
+  return GetStatistics().Sigma;
+}
+
+TInstrument::TStatistics TInstrument::GetStatistics() const {
+  if (FMeasurementCount == 0) return {kNoValue, kNoValue};
   const TInstrumFloat E = GetE();
-  TInstrumFloat S = 0.0f;
-  for (std::uint16_t i = 1; i <= n; ++i) {
-    const TInstrumFloat K = Stored(static_cast<Extended>(GetMeasure(i)) - E);
-    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
-  }
-  return Stored(std::sqrt(static_cast<Extended>(S) / n));
+  return {E, SigmaAbout(E)};
 }
 
 }  // namespace instrum
