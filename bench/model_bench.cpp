@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "instrum/instrum.h"
+#include "platform/graph.h"
 #include "support/random.h"
 
 namespace {
@@ -92,11 +93,30 @@ void BM_OneClockReading(benchmark::State& state) {
   support::SetClockSource(nullptr);
 }
 
+// Both plots of one generated series, in the scenario's upper left windows.
+void BM_PlotsOfOneSeries(benchmark::State& state) {
+  graph::MemoryDisplay display;
+  graph::SetDisplay(&display);
+  std::int16_t driver = graph::VGA;
+  std::int16_t mode = graph::VGAHi;
+  graph::InitGraph(driver, mode, "");
+  const PInstrument p = GeneratedSeries();
+  for (auto _ : state) {
+    p->SetInstrumentWindow({0.0f, 0.0f, 0.25f, 0.12f});
+    p->ShowDistributeLaw();
+    p->SetInstrumentWindow({0.0f, 0.15f, 0.25f, 0.12f});
+    p->ShowDistributeFunction();
+  }
+  graph::CloseGraph();
+  graph::SetDisplay(nullptr);
+}
+
 BENCHMARK(BM_GenerateArcsine);
 BENCHMARK(BM_GenerateNormal560);
 BENCHMARK(BM_GenerateNormal10);
 BENCHMARK(BM_GetE);
 BENCHMARK(BM_GetSigma);
 BENCHMARK(BM_OneClockReading);
+BENCHMARK(BM_PlotsOfOneSeries);
 
 }  // namespace
