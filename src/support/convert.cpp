@@ -43,6 +43,12 @@ std::int32_t RoundToNearest(long double v) {
   return Checked(std::rintl(v));
 }
 
+std::int32_t RoundToNearest(float v) {
+  const float integral = std::rint(v);
+  if (!(integral >= -2147483648.0f && integral < 2147483648.0f)) return InvalidConversion();
+  return static_cast<std::int32_t>(integral);
+}
+
 std::int32_t TruncateTowardZero(long double v) {
   return Checked(Truncated(v));
 }

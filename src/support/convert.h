@@ -12,6 +12,10 @@ namespace support {
 // Nearest integer, a value exactly halfway going to the even neighbour (2.5 -> 2, -2.5 -> -2).
 std::int32_t RoundToNearest(long double v);
 
+// The same for a single-precision value, which needs no extended arithmetic: a float rounds to
+// an integer exactly as its extended-precision widening does.
+std::int32_t RoundToNearest(float v);
+
 // Drops the fraction towards zero (2.7 -> 2, -2.7 -> -2).
 std::int32_t TruncateTowardZero(long double v);
 
