@@ -5,7 +5,7 @@ packages=(
   g++ cmake make pkg-config                    # toolchain
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libsdl2-dev                                  # the window backend: window, audio, keyboard
-  libpng-dev                                   # screenshots
+  libpng-dev zlib1g-dev                        # reading screenshots back in the tests
   libcli11-dev                                 # the command line
   console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
   clang libclang-rt-14-dev                     # the fuzz targets
