@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/extended.h"
+
 namespace instrum {
 
 using TInstrumFloat = float;
@@ -180,8 +182,8 @@ class TInstrument {
                              TInstrumFloat YScaleDivisor) const;
   // Draws one step of a plot: the vertical line from the point of abscissa Y and count Count,
   // converted to pixels by Convert and limited to the drawable area, down to its bottom row.
-  void DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, long double Count,
-                std::int32_t (*Convert)(long double)) const;
+  void DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, support::Extended Count,
+                std::int32_t (*Convert)(support::Extended)) const;
 
   std::uint16_t FMeasurementCount = 0;
   TInstrumFloat FA = 0.0f;
@@ -197,5 +199,10 @@ class TInstrument {
   std::uint16_t FBorderColor = 1;
   std::uint16_t FBackColor = 0;
 };
+
+// The table's length as a 16-bit count, the way the plots and the scenario loop over it.
+inline std::uint16_t CountOf(const TInstrument& inst) {
+  return static_cast<std::uint16_t>(inst.GetMeasurementCount());
+}
 
 }  // namespace instrum

@@ -65,7 +65,7 @@ TEST_F(DrawnPlotTest, LawOfTwoValuesIsOneSolidBlock) {
 TEST_F(DrawnPlotTest, LawOfFourValuesStepsUpAndLeavesOutTheLargest) {
   Draw({0.0f, 1.0f, 2.0f, 3.0f}, &TInstrument::ShowDistributeLaw);
   const std::vector<int> tops = Tops(1, 158);
-  const platform::Surface sorted = screen();
+  const graph::Surface sorted = screen();
   // Every column is a line down to the bottom row; the tops step up 44, 31, 17 and no higher.
   for (int x = 1; x <= 158; ++x) {
     const std::vector<int> rows = GraphRows(x);
@@ -90,7 +90,7 @@ TEST_F(DrawnPlotTest, HistogramOfTwoValuesIsOneBarOnABaseLine) {
 
 TEST_F(DrawnPlotTest, HistogramOfFourValuesHasThreeFullBars) {
   Draw({0.0f, 1.0f, 2.0f, 3.0f}, &TInstrument::ShowDistributeFunction);
-  const platform::Surface sorted = screen();
+  const graph::Surface sorted = screen();
   std::vector<int> fullColumns;
   for (int x = 1; x <= 158; ++x) {
     const std::vector<int> rows = GraphRows(x);

@@ -114,7 +114,7 @@ class HeadlessRun : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
     run_ = new TRun(Run("screen.png", "series.csv"));
-    screen_ = new std::optional<platform::Surface>(platform::ReadPng(*folder_ / "screen.png"));
+    screen_ = new std::optional<graph::Surface>(platform::ReadPng(*folder_ / "screen.png"));
     series_ = new TSeries(ParseSeries(ReadFileBytes(*folder_ / "series.csv")));
   }
   static void TearDownTestSuite() {
@@ -136,18 +136,18 @@ class HeadlessRun : public ::testing::Test {
     ASSERT_EQ(series_->names.size(), kLayout.size());
   }
 
-  static const platform::Surface& Screen() { return **screen_; }
+  static const graph::Surface& Screen() { return **screen_; }
   static std::vector<std::string> ReportLines() { return Split(run_->out, '\n'); }
 
   static TempFolder* folder_;
   static TRun* run_;
-  static std::optional<platform::Surface>* screen_;
+  static std::optional<graph::Surface>* screen_;
   static TSeries* series_;
 };
 
 TempFolder* HeadlessRun::folder_ = nullptr;
 TRun* HeadlessRun::run_ = nullptr;
-std::optional<platform::Surface>* HeadlessRun::screen_ = nullptr;
+std::optional<graph::Surface>* HeadlessRun::screen_ = nullptr;
 TSeries* HeadlessRun::series_ = nullptr;
 
 TEST_F(HeadlessRun, DrawsTheTenFramesInYellowWhereTheLayoutPutsThem) {
@@ -198,8 +198,8 @@ TEST_F(HeadlessRun, TextInkIsExactlyInTheCellsOfTheVisibleCharacters) {
     EXPECT_GT(ink, 0);
   }
   int stray = 0;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       if (Screen().At(x, y) != kTextInk || InAnyWindow(x, y)) continue;
       const bool in_cell = std::any_of(cells.begin(), cells.end(),
                                        [x, y](const TRect& cell) { return cell.Contains(x, y); });

@@ -7,10 +7,10 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/backends/headless.h"
+#include "backends/headless/headless.h"
+#include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/graph.h"
 #include "program/startup.h"
 #include "support/random.h"
 
