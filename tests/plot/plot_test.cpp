@@ -135,7 +135,7 @@ TEST_F(DrawnPlotTest, LargeTablesOnTheAbscissaeCountLikeASmallOneBetweenThem) {
   std::mt19937 random(866);
   for (const TPlotKind& kind : kPlots) {
     Draw(between, kind.plot);
-    const platform::Surface expected = screen();
+    const graph::Surface expected = screen();
     for (const std::size_t repeats : {1u, 2u, 8u, 64u}) {
       SCOPED_TRACE(testing::Message() << kind.name << ", " << repeats << " times");
       std::vector<float> values;
