@@ -1,8 +1,8 @@
 // The measurement side of the instrument: the table, the law with its parameters and range, the
 // densities, the generation of a series and its statistics.
 //
-// All arithmetic is done in long double; a value is rounded to TInstrumFloat only where it is
-// kept in a TInstrumFloat variable (the Stored calls), since several results depend on exactly
+// All arithmetic is done in extended precision; a value is rounded to TInstrumFloat only where it
+// is kept in a TInstrumFloat variable (the Stored calls), since several results depend on exactly
 // where those roundings happen.
 #include <algorithm>
 #include <cmath>
@@ -10,13 +10,15 @@
 
 #include "instrum/instrum.h"
 #include "support/convert.h"
+#include "support/extended.h"
 #include "support/heap.h"
 #include "support/random.h"
 
 namespace instrum {
 namespace {
 
-using Extended = long double;
+using support::Extended;
+using support::Stored;
 
 constexpr TInstrumFloat kNoValue = -1.0f;
 
@@ -28,10 +30,6 @@ constexpr Extended kPi = 3.1415926L;
 // Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
 constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
 constexpr TInstrumFloat kRelayLowestExponent = -99.0f;
-
-TInstrumFloat Stored(Extended v) {
-  return static_cast<TInstrumFloat>(v);
-}
 
 bool Contains(std::uint16_t settings, std::uint16_t mask) {
   return (settings & mask) == mask;

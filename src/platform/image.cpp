@@ -17,6 +17,12 @@
 #include <limits>
 
 namespace platform {
+
+using graph::kPalette;
+using graph::kScreenHeight;
+using graph::kScreenWidth;
+using graph::Surface;
+using graph::TRgb;
 namespace {
 
 // Writes the body of a file to an open stream; returns an error text, empty on success.
@@ -115,7 +121,6 @@ std::optional<std::vector<png_byte>> ReadRgb(const std::string& path) {
 constexpr std::uint8_t kSilence = 0x80;
 constexpr std::uint8_t kWaveHigh = 0xC0;
 constexpr std::uint8_t kWaveLow = 0x40;
-constexpr double kFullCount = 65536.0;  // a programmed count of 0
 
 void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFFu), file);
@@ -166,8 +171,7 @@ void WavRecorder::ToneOff() {
 void WavRecorder::Elapse(std::chrono::microseconds duration) {
   elapsed_ += duration;
   const auto due = static_cast<std::size_t>(elapsed_.count() * kSampleRate / 1000000);
-  const double count = divisor_ == 0 ? kFullCount : divisor_;
-  const double cycles_per_sample = kTimerClockHz / count / kSampleRate;
+  const double cycles_per_sample = ToneHz(divisor_) / kSampleRate;
   while (samples_.size() < due) {
     if (!on_) {
       samples_.push_back(kSilence);

@@ -1,4 +1,4 @@
-#include "platform/graph.h"
+#include "graph/graph.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +13,8 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
-constexpr int kMaxX = platform::kScreenWidth - 1;
-constexpr int kMaxY = platform::kScreenHeight - 1;
+constexpr int kMaxX = graph::kScreenWidth - 1;
+constexpr int kMaxY = graph::kScreenHeight - 1;
 
 struct TDrawingState {
   std::uint8_t color = White;
@@ -24,8 +24,8 @@ struct TDrawingState {
   int y = 0;
 };
 
-Display* gDisplay = nullptr;
-platform::Surface* gScreen = nullptr;
+devices::Display* gDisplay = nullptr;
+graph::Surface* gScreen = nullptr;
 std::int16_t gResult = grNoInitGraph;
 TDrawingState gState;
 
@@ -81,7 +81,7 @@ void DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 
 }  // namespace
 
-void SetDisplay(Display* display) {
+void SetDisplay(devices::Display* display) {
   gDisplay = display;
 }
 
@@ -98,7 +98,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
     gResult = grInvalidMode;
     return;
   }
-  platform::Surface* screen = gDisplay != nullptr ? gDisplay->OpenScreen() : nullptr;
+  graph::Surface* screen = gDisplay != nullptr ? gDisplay->OpenScreen() : nullptr;
   if (screen == nullptr) {
     gResult = grNotDetected;
     return;
@@ -121,7 +121,7 @@ bool GraphActive() {
   return gScreen != nullptr;
 }
 
-platform::Surface& Screen() {
+graph::Surface& Screen() {
   if (gScreen == nullptr) std::abort();
   return *gScreen;
 }
