@@ -22,10 +22,12 @@ using support::Stored;
 
 constexpr TInstrumFloat kNoValue = -1.0f;
 
-// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision.
-constexpr Extended kSqrtTwoPi = 2.5066283L;
-constexpr Extended kSqrtTwoOverPi = 0.7978845L;
-constexpr Extended kPi = 3.1415926L;
+// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision: 2.5066283,
+// 0.7978845 and 3.1415926 rounded to a 64-bit significand. They are written as those exact values
+// because a decimal long double literal rounds differently where long double is wider.
+constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
+constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
+constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
 
 // Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
 constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
