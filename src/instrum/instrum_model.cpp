@@ -63,7 +63,7 @@ TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
 
 // exp(e) with the exponent held at its lowest value.
 Extended ExpAbove(TInstrumFloat e, TInstrumFloat lowest) {
-  return std::exp(static_cast<Extended>(std::max(e, lowest)));
+  return support::Exp(static_cast<Extended>(std::max(e, lowest)));
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
@@ -206,7 +206,7 @@ TInstrumFloat TInstrument::GetMinValue() const {
       if (given) return Fmin;
       // The centre minus the deflection, moved inwards by one n-th of the width 2 * FA.
       if (FMeasurementCount == 0) return kNoValue;
-      return Stored((static_cast<Extended>(FB) - FA) + 2.0L * FA / FMeasurementCount);
+      return Stored((static_cast<Extended>(FB) - FA) + Extended{2.0L} * FA / FMeasurementCount);
     case dftSmooth: {
       if ((FSettings & gSmoothLeftSide) == 0) return kNoValue;
       const TInstrumFloat candidate = given ? Fmin : FA;
@@ -224,7 +224,7 @@ TInstrumFloat TInstrument::GetMaxValue() const {
       if (!Contains(FSettings, gsAllHarmonic)) return kNoValue;
       if (given) return Fmax;
       if (FMeasurementCount == 0) return kNoValue;
-      return Stored((static_cast<Extended>(FB) + FA) - 2.0L * FA / FMeasurementCount);
+      return Stored((static_cast<Extended>(FB) + FA) - Extended{2.0L} * FA / FMeasurementCount);
     case dftSmooth: {
       if ((FSettings & gSmoothRightSide) == 0) return kNoValue;
       const TInstrumFloat candidate = given ? Fmax : FB;
@@ -276,10 +276,10 @@ TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
-  const TInstrumFloat D = Stored(std::fabs(static_cast<Extended>(x) - FB));
+  const TInstrumFloat D = Stored(support::Abs(static_cast<Extended>(x) - FB));
   if (D >= FA) return 0.0f;
   const Extended radicand = static_cast<Extended>(FA) * FA - static_cast<Extended>(D) * D;
-  return Stored(1.0L / (std::sqrt(radicand) * kPi));
+  return Stored(1.0L / (support::Sqrt(radicand) * kPi));
 }
 
 TInstrumFloat TInstrument::Smooth(TInstrumFloat /*x*/) const {
@@ -381,7 +381,7 @@ TInstrumFloat TInstrument::GetSigma() const {
     const TInstrumFloat K = Stored(static_cast<Extended>(GetMeasure(i)) - E);
     S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
   }
-  return Stored(std::sqrt(static_cast<Extended>(S) / n));
+  return Stored(support::Sqrt(static_cast<Extended>(S) / n));
 }
 
 }  // namespace instrum
