@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "graph/graph.h"
 #include "instrum/instrum.h"
-#include "platform/graph.h"
 #include "support/random.h"
 
 namespace {

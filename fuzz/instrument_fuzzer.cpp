@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "graph/graph.h"
+#include "graph/surface.h"
 #include "instrum/instrum.h"
-#include "platform/graph.h"
-#include "platform/surface.h"
 #include "support/heap.h"
 #include "support/random.h"
 
@@ -231,9 +231,9 @@ bool AxisWithinRule(TInstrumFloat start, TInstrumFloat extent) {
 }
 
 // Every pixel outside the frame (both edges belong to it) still has the colour `blank`.
-bool BlankOutside(const platform::Surface& screen, const TInstrument::TFrame& frame,
+bool BlankOutside(const graph::Surface& screen, const TInstrument::TFrame& frame,
                   std::uint8_t blank) {
-  constexpr auto kWidth = static_cast<std::size_t>(platform::kScreenWidth);
+  constexpr auto kWidth = static_cast<std::size_t>(graph::kScreenWidth);
   std::array<std::uint8_t, kWidth> blankRow;
   blankRow.fill(blank);
   const auto same = [&](std::span<const std::uint8_t> pixels) {
@@ -243,7 +243,7 @@ bool BlankOutside(const platform::Surface& screen, const TInstrument::TFrame& fr
   // One past the frame's right edge; a frame whose right edge lies left of its left one has no
   // inside at all.
   const std::size_t right = std::max(left, std::min<std::size_t>(frame.R + std::size_t{1}, kWidth));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(platform::kScreenHeight); ++y) {
+  for (std::size_t y = 0; y < static_cast<std::size_t>(graph::kScreenHeight); ++y) {
     const std::span<const std::uint8_t> row = screen.Pixels().subspan(y * kWidth, kWidth);
     const bool frameRow = y >= frame.T && y <= frame.B;
     if (!frameRow) {

@@ -1,8 +1,8 @@
 // The measurement side of the instrument: the table, the law with its parameters and range, the
 // densities, the generation of a series and its statistics.
 //
-// All arithmetic is done in long double; a value is rounded to TInstrumFloat only where it is
-// kept in a TInstrumFloat variable (the Stored calls), since several results depend on exactly
+// All arithmetic is done in extended precision; a value is rounded to TInstrumFloat only where it
+// is kept in a TInstrumFloat variable (the Stored calls), since several results depend on exactly
 // where those roundings happen.
 #include <algorithm>
 #include <cmath>
@@ -11,28 +11,28 @@
 
 #include "instrum/instrum.h"
 #include "support/convert.h"
+#include "support/extended.h"
 #include "support/heap.h"
 #include "support/random.h"
 
 namespace instrum {
 namespace {
 
-using Extended = long double;
+using support::Extended;
+using support::Stored;
 
 constexpr TInstrumFloat kNoValue = -1.0f;
 
-// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision.
-constexpr Extended kSqrtTwoPi = 2.5066283L;
-constexpr Extended kSqrtTwoOverPi = 0.7978845L;
-constexpr Extended kPi = 3.1415926L;
+// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision: 2.5066283,
+// 0.7978845 and 3.1415926 rounded to a 64-bit significand. They are written as those exact values
+// because a decimal long double literal rounds differently where long double is wider.
+constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
+constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
+constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
 
 // Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
 constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
 constexpr TInstrumFloat kRelayLowestExponent = -99.0f;
-
-TInstrumFloat Stored(Extended v) {
-  return static_cast<TInstrumFloat>(v);
-}
 
 bool Contains(std::uint16_t settings, std::uint16_t mask) {
   return (settings & mask) == mask;
@@ -67,8 +67,8 @@ TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
 // so exp(Lowest) is computed once, by the same function, and kept.
 template <TInstrumFloat Lowest>
 Extended ExpAbove(TInstrumFloat e) {
-  static const Extended atLowest = std::exp(static_cast<Extended>(Lowest));
-  return e < Lowest ? atLowest : std::exp(static_cast<Extended>(e));
+  static const Extended atLowest = support::Exp(static_cast<Extended>(Lowest));
+  return e < Lowest ? atLowest : support::Exp(static_cast<Extended>(e));
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
@@ -211,7 +211,7 @@ TInstrumFloat TInstrument::GetMinValue() const {
       if (given) return Fmin;
       // The centre minus the deflection, moved inwards by one n-th of the width 2 * FA.
       if (FMeasurementCount == 0) return kNoValue;
-      return Stored((static_cast<Extended>(FB) - FA) + 2.0L * FA / FMeasurementCount);
+      return Stored((static_cast<Extended>(FB) - FA) + Extended{2.0L} * FA / FMeasurementCount);
     case dftSmooth: {
       if ((FSettings & gSmoothLeftSide) == 0) return kNoValue;
       const TInstrumFloat candidate = given ? Fmin : FA;
@@ -229,7 +229,7 @@ TInstrumFloat TInstrument::GetMaxValue() const {
       if (!Contains(FSettings, gsAllHarmonic)) return kNoValue;
       if (given) return Fmax;
       if (FMeasurementCount == 0) return kNoValue;
-      return Stored((static_cast<Extended>(FB) + FA) - 2.0L * FA / FMeasurementCount);
+      return Stored((static_cast<Extended>(FB) + FA) - Extended{2.0L} * FA / FMeasurementCount);
     case dftSmooth: {
       if ((FSettings & gSmoothRightSide) == 0) return kNoValue;
       const TInstrumFloat candidate = given ? Fmax : FB;
@@ -281,10 +281,10 @@ TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
-  const TInstrumFloat D = Stored(std::fabs(static_cast<Extended>(x) - FB));
+  const TInstrumFloat D = Stored(support::Abs(static_cast<Extended>(x) - FB));
   if (D >= FA) return 0.0f;
   const Extended radicand = static_cast<Extended>(FA) * FA - static_cast<Extended>(D) * D;
-  return Stored(1.0L / (std::sqrt(radicand) * kPi));
+  return Stored(1.0L / (support::Sqrt(radicand) * kPi));
 }
 
 TInstrumFloat TInstrument::Smooth(TInstrumFloat /*x*/) const {
@@ -346,7 +346,7 @@ void TInstrument::DoMeasurementsSeries() {
     const TInstrumFloat Y2 = AnyFunc(X2);
     const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
     // A negative count (no density, or a conversion without value) gives no values.
-    const std::int64_t RP = std::max<std::int64_t>(support::RoundToNearest(P), 0);
+    const std::int64_t RP = std::max<std::int64_t>(support::RoundSingleToNearest(P), 0);
     if (RP > 0) endX = X2;
     if (RP == 0 && endX == 0.0f) begX = X2;
     // RP + 1 draws for indices i to i + RP; those beyond N would be dropped, so they are skipped.
@@ -391,7 +391,7 @@ TInstrumFloat TInstrument::SigmaAbout(TInstrumFloat E) const {
     const TInstrumFloat K = v - E;
     S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
   }
-  return Stored(std::sqrt(static_cast<Extended>(S) / table.size()));
+  return Stored(support::Sqrt(static_cast<Extended>(S) / table.size()));
 }
 
 TInstrumFloat TInstrument::GetSigma() const {

@@ -1,8 +1,8 @@
 // The graphic side of the instrument: its window and colours, the mapping from values and counts
 // to pixels, and the two plots of a series.
 //
-// Arithmetic is done in long double; a value is rounded to TInstrumFloat only where it is kept in
-// a TInstrumFloat, and pixel coordinates keep the low 16 bits of their integer conversion.
+// Arithmetic is done in extended precision; a value is rounded to TInstrumFloat only where it is
+// kept in a TInstrumFloat, and pixel coordinates keep the low 16 bits of their integer conversion.
 //
 // A plot paints its window first and then draws a curve only where the mapping is defined: a
 // usable drawable area, a table with two different values, a step that makes the abscissa grow
@@ -16,23 +16,21 @@
 #include <utility>
 #include <vector>
 
+#include "graph/graph.h"
 #include "instrum/counting.h"
 #include "instrum/instrum.h"
-#include "platform/graph.h"
 #include "support/convert.h"
+#include "support/extended.h"
 
 namespace instrum {
 namespace {
 
-using Extended = long double;
+using support::Extended;
+using support::Stored;
 using TConversion = std::int32_t (*)(Extended);
 
 constexpr std::uint16_t kLastColor = 15;
 constexpr Extended kFloatMax = std::numeric_limits<TInstrumFloat>::max();
-
-TInstrumFloat Stored(Extended v) {
-  return static_cast<TInstrumFloat>(v);
-}
 
 std::uint16_t Kept16(std::int64_t v) {
   return static_cast<std::uint16_t>(v);
@@ -252,7 +250,7 @@ TInstrument::TScreenParm TInstrument::SetGetScrnParm(TInstrumFloat Xmin, TInstru
 }
 
 void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
-                           long double Count, TConversion Convert) const {
+                           Extended Count, TConversion Convert) const {
   std::uint16_t ScrnX =
       support::Low16(Convert(((static_cast<Extended>(Y) - Xmin) * P.ScaleX + FWindow.Left) * P.GX));
   std::uint16_t ScrnY =

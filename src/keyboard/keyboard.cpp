@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint16_t kLowestHz = 19;  // 1,193,000 / 19 = 62,789 still fits 16 bits
 constexpr std::uint32_t kDividend = 1193000;
 constexpr std::uint8_t kChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3
-constexpr std::uint8_t kGateAndData = 0x03;
 
 }  // namespace
 
@@ -25,16 +24,16 @@ void Sound(std::uint16_t hz) {
   ports::Out(ports::kTimerControl, kChannel2SquareWave);
   ports::Out(ports::kTimerChannel2, static_cast<std::uint8_t>(divisor & 0xFFu));
   ports::Out(ports::kTimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
-  ports::Out(ports::kSpeakerGate,
-             static_cast<std::uint8_t>(ports::In(ports::kSpeakerGate) | kGateAndData));
+  ports::Out(ports::kSpeakerGate, static_cast<std::uint8_t>(ports::In(ports::kSpeakerGate) |
+                                                            ports::kSpeakerGateAndData));
 }
 
 void Play(std::uint16_t hz, std::uint16_t len) {
   Sound(hz);
   const auto tenths = static_cast<std::uint8_t>(len & 0xFFu);
   Delay(static_cast<std::uint16_t>(tenths * 100u));
-  ports::Out(ports::kSpeakerGate,
-             static_cast<std::uint8_t>(ports::In(ports::kSpeakerGate) & ~kGateAndData));
+  ports::Out(ports::kSpeakerGate, static_cast<std::uint8_t>(ports::In(ports::kSpeakerGate) &
+                                                            ~ports::kSpeakerGateAndData));
 }
 
 }  // namespace keyboard

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
+#include "graph/graph.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
-#include "platform/graph.h"
 
 namespace console {
 namespace {
@@ -28,16 +28,16 @@ constexpr std::uint8_t kActivePage = 0;
 std::array<video::TCursor, kPages> cursors{};
 TAfterWriteHook after_write = nullptr;
 
-void ScrollUp(platform::Surface& screen) {
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+void ScrollUp(graph::Surface& screen) {
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       const int from = y + kCellHeight;
-      screen.Set(x, y, from < platform::kScreenHeight ? screen.At(x, from) : kBackground);
+      screen.Set(x, y, from < graph::kScreenHeight ? screen.At(x, from) : kBackground);
     }
   }
 }
 
-void NextRow(video::TCursor& cursor, platform::Surface& screen) {
+void NextRow(video::TCursor& cursor, graph::Surface& screen) {
   if (cursor.Row + 1 < kRows) {
     ++cursor.Row;
   } else {
@@ -45,7 +45,7 @@ void NextRow(video::TCursor& cursor, platform::Surface& screen) {
   }
 }
 
-void DrawCell(platform::Surface& screen, video::TCursor cursor, unsigned char byte) {
+void DrawCell(graph::Surface& screen, video::TCursor cursor, unsigned char byte) {
   const platform::PsfFont& font = platform::ConsoleFont();
   const std::optional<std::uint16_t> glyph = font.GlyphIndex(platform::UnicodeFromCp866(byte));
   const std::span<const std::uint8_t> rows =
@@ -62,7 +62,7 @@ void DrawCell(platform::Surface& screen, video::TCursor cursor, unsigned char by
   }
 }
 
-void PutCharacter(platform::Surface& screen, video::TCursor& cursor, char c) {
+void PutCharacter(graph::Surface& screen, video::TCursor& cursor, char c) {
   if (c == kCarriageReturn) {
     cursor.Column = 0;
   } else if (c == kLineFeed) {
@@ -77,7 +77,7 @@ void PutCharacter(platform::Surface& screen, video::TCursor& cursor, char c) {
 }
 
 void WriteToScreen(std::string_view cp866) {
-  platform::Surface& screen = graph::Screen();
+  graph::Surface& screen = graph::Screen();
   video::TCursor& cursor = cursors[kActivePage];
   for (const char c : cp866) PutCharacter(screen, cursor, c);
 }

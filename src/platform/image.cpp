@@ -1,63 +1,25 @@
-// PNG and WAV files. Every file is first written to a temporary file in the target's folder and
-// renamed over the target only once it is complete.
+// PNG and WAV files, each written whole or not at all (output_file.h). The PNG encoder is the
+// program's own (deflate.h); reading a PNG back is in image_read.cpp.
 #include "platform/image.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string_view>
 
 #include "platform/deflate.h"
+#include "platform/output_file.h"
 
 namespace platform {
+
+using graph::kPalette;
+using graph::kScreenHeight;
+using graph::kScreenWidth;
+using graph::Surface;
+using graph::TRgb;
 namespace {
-
-// Writes the body of a file to an open stream; returns an error text, empty on success.
-using TBodyWriter = std::function<std::string(std::FILE*)>;
-
-std::string SystemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-// The permissions an ordinary new file gets: 0666 less the process's umask. Reading the umask
-// means setting it for a moment, so it is read once, while the program starts and no other thread
-// (an audio or window-system thread) can create a file in that moment.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-const mode_t kNewFileMode = NewFileMode();
-
-std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return SystemError("cannot create a temporary file for", path);
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    std::string error = SystemError("cannot open", temporary);
-    close(fd);
-    unlink(temporary.c_str());
-    return error;
-  }
-  std::string error = write_body(file);
-  if (error.empty() && fchmod(fd, kNewFileMode) != 0) error = SystemError("cannot set", temporary);
-  if (std::fclose(file) != 0 && error.empty()) error = SystemError("cannot write", temporary);
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = SystemError("cannot rename the temporary file to", path);
-  }
-  if (!error.empty()) unlink(temporary.c_str());
-  return error;
-}
 
 // The CRC-32 of PNG chunks (ISO 3309, the polynomial reflected), by a table of all byte values.
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
@@ -138,7 +100,6 @@ std::string ImageChunkData(const Surface& surface) {
 constexpr std::uint8_t kSilence = 0x80;
 constexpr std::uint8_t kWaveHigh = 0xC0;
 constexpr std::uint8_t kWaveLow = 0x40;
-constexpr double kFullCount = 65536.0;  // a programmed count of 0
 
 void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFFu), file);
@@ -181,8 +142,7 @@ void WavRecorder::ToneOff() {
 void WavRecorder::Elapse(std::chrono::microseconds duration) {
   elapsed_ += duration;
   const auto due = static_cast<std::size_t>(elapsed_.count() * kSampleRate / 1000000);
-  const double count = divisor_ == 0 ? kFullCount : divisor_;
-  const double cycles_per_sample = kTimerClockHz / count / kSampleRate;
+  const double cycles_per_sample = ToneHz(divisor_) / kSampleRate;
   while (samples_.size() < due) {
     if (!on_) {
       samples_.push_back(kSilence);

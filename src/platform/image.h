@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/surface.h"
 #include "platform/ports.h"
-#include "platform/surface.h"
 
 namespace platform {
 
 // The surface as an indexed PNG with kPalette, 4 bits per pixel; the same surface always gives
 // the same bytes.
-std::string EncodePng(const Surface& surface);
+std::string EncodePng(const graph::Surface& surface);
 
 // Writes the surface as such a PNG. Returns an error text, empty on success; a failed write
 // leaves no file behind and any earlier file at `path` as it was.
-std::string WritePng(const Surface& surface, const std::string& path);
+std::string WritePng(const graph::Surface& surface, const std::string& path);
 
 // Writes `contents` as the whole file at `path`, in the same way: a temporary file in the same
 // folder renamed into place once complete. Returns an error text, empty on success.
@@ -27,11 +27,11 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents);
 
 // Reads a 640x480 PNG, indexed or not; colours not in kPalette, or another size, give nullopt.
 // Transparency is dropped over black.
-std::optional<Surface> ReadPng(const std::string& path);
+std::optional<graph::Surface> ReadPng(const std::string& path);
 
 // Records what the speaker sounds as 8-bit mono samples: a square wave of kTimerClockHz /
 // divisor while it sounds, silence while it does not.
-class WavRecorder final : public AudioSink {
+class WavRecorder final : public devices::AudioSink {
  public:
   static constexpr int kSampleRate = 44100;
   void ToneOn(std::uint16_t divisor) override;

@@ -11,6 +11,13 @@
 #include "platform/image.h"
 
 namespace platform {
+
+using graph::kPalette;
+using graph::kScreenHeight;
+using graph::kScreenWidth;
+using graph::Surface;
+using graph::TRgb;
+
 namespace {
 
 png_image NewPngImage() {

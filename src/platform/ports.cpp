@@ -20,13 +20,12 @@ struct TChannel2 {
 };
 
 constexpr std::uint8_t kOpenBus = 0xFF;
-constexpr std::uint8_t kGateAndData = 0x03;
 
 TChannel2 channel2;
 std::uint8_t port61 = 0;
 bool sounding = false;
 std::uint16_t sounding_count = 0;
-platform::AudioSink* sink = nullptr;
+devices::AudioSink* sink = nullptr;
 ports::TPortObserver observer = nullptr;
 bios::TSleeper sleeper = nullptr;
 
@@ -36,7 +35,8 @@ void Notify(std::uint16_t port, std::uint8_t value, bool is_write) {
 
 // Tells the sink when the speaker starts, stops, or changes pitch while it sounds.
 void UpdateSpeaker() {
-  const bool now = channel2.CountLoaded && (port61 & kGateAndData) == kGateAndData;
+  const bool now =
+      channel2.CountLoaded && (port61 & ports::kSpeakerGateAndData) == ports::kSpeakerGateAndData;
   const bool changed = now != sounding || (now && channel2.Count != sounding_count);
   sounding = now;
   sounding_count = channel2.Count;
@@ -121,7 +121,7 @@ void SetObserver(TPortObserver new_observer) {
 namespace platform {
 
 // A sink set while the speaker sounds hears the tone from now on.
-void SetAudioSink(AudioSink* new_sink) {
+void SetAudioSink(devices::AudioSink* new_sink) {
   sink = new_sink;
   if (sounding && sink != nullptr) sink->ToneOn(sounding_count);
 }

@@ -6,11 +6,15 @@
 #include <chrono>
 #include <cstdint>
 
+#include "devices/devices.h"
+
 namespace ports {
 
 inline constexpr std::uint16_t kTimerChannel2 = 0x42;
 inline constexpr std::uint16_t kTimerControl = 0x43;
 inline constexpr std::uint16_t kSpeakerGate = 0x61;
+// Port 61h bits 0 (timer 2 gate) and 1 (speaker data): the speaker sounds when both are set.
+inline constexpr std::uint8_t kSpeakerGateAndData = 0x03;
 
 void Out(std::uint16_t port, std::uint8_t value);
 std::uint8_t In(std::uint16_t port);
@@ -25,20 +29,16 @@ namespace platform {
 
 // The timer's input clock: the pitch that sounds is this divided by the divisor.
 inline constexpr double kTimerClockHz = 1193182.0;
+// What a programmed count of 0 counts: the timer's whole 16-bit range.
+inline constexpr double kTimerFullCount = 65536.0;
 
-// Receives what the speaker does. Backends supply one: a real audio device, a WAV file, nothing.
-class AudioSink {
- public:
-  virtual ~AudioSink() = default;
-  // The speaker starts sounding (or changes pitch) at kTimerClockHz / divisor.
-  virtual void ToneOn(std::uint16_t divisor) = 0;
-  virtual void ToneOff() = 0;
-  // Time passes in the wait service, with the speaker as last reported.
-  virtual void Elapse(std::chrono::microseconds duration) = 0;
-};
+// The pitch in Hz that a programmed divisor sounds.
+inline constexpr double ToneHz(std::uint16_t divisor) {
+  return kTimerClockHz / (divisor == 0 ? kTimerFullCount : divisor);
+}
 
 // nullptr: silent.
-void SetAudioSink(AudioSink* sink);
+void SetAudioSink(devices::AudioSink* sink);
 
 struct TSpeakerState {
   std::uint16_t Divisor;  // last count programmed into channel 2 (0 means 65536)

@@ -4,8 +4,8 @@
 
 namespace program {
 
-GuardedBackend::GuardedBackend(std::unique_ptr<backends::Backend> inner,
-                               platform::AudioSink* recording)
+GuardedBackend::GuardedBackend(std::unique_ptr<devices::Backend> inner,
+                               devices::AudioSink* recording)
     : inner_(std::move(inner)), display_(inner_->display()), audio_(inner_->audio(), recording) {}
 
 void GuardedBackend::Present() {
@@ -13,12 +13,12 @@ void GuardedBackend::Present() {
   inner_->Present();
 }
 
-backends::TKeyResult GuardedBackend::WaitForKey() {
+devices::TKeyResult GuardedBackend::WaitForKey() {
   const TrapScope off(TTraps::kOff);
   return inner_->WaitForKey();
 }
 
-platform::Surface* GuardedBackend::Display::OpenScreen() {
+graph::Surface* GuardedBackend::Display::OpenScreen() {
   const TrapScope off(TTraps::kOff);
   return inner_.OpenScreen();
 }
@@ -31,15 +31,15 @@ void GuardedBackend::Audio::Both(Event event) {
 }
 
 void GuardedBackend::Audio::ToneOn(std::uint16_t divisor) {
-  Both([divisor](platform::AudioSink& sink) { sink.ToneOn(divisor); });
+  Both([divisor](devices::AudioSink& sink) { sink.ToneOn(divisor); });
 }
 
 void GuardedBackend::Audio::ToneOff() {
-  Both([](platform::AudioSink& sink) { sink.ToneOff(); });
+  Both([](devices::AudioSink& sink) { sink.ToneOff(); });
 }
 
 void GuardedBackend::Audio::Elapse(std::chrono::microseconds duration) {
-  Both([duration](platform::AudioSink& sink) { sink.Elapse(duration); });
+  Both([duration](devices::AudioSink& sink) { sink.Elapse(duration); });
 }
 
 }  // namespace program

@@ -5,34 +5,34 @@
 
 #include <memory>
 
-#include "platform/backends/backend.h"
+#include "devices/devices.h"
 
 namespace program {
 
-class GuardedBackend final : public backends::Backend {
+class GuardedBackend final : public devices::Backend {
  public:
   // `recording`: nullptr for none; otherwise it must outlive this object.
-  GuardedBackend(std::unique_ptr<backends::Backend> inner, platform::AudioSink* recording);
+  GuardedBackend(std::unique_ptr<devices::Backend> inner, devices::AudioSink* recording);
 
-  graph::Display& display() override { return display_; }
-  platform::AudioSink* audio() override { return &audio_; }
+  devices::Display& display() override { return display_; }
+  devices::AudioSink* audio() override { return &audio_; }
   void Present() override;
-  backends::TKeyResult WaitForKey() override;
+  devices::TKeyResult WaitForKey() override;
 
  private:
-  class Display final : public graph::Display {
+  class Display final : public devices::Display {
    public:
-    explicit Display(graph::Display& inner) : inner_(inner) {}
-    platform::Surface* OpenScreen() override;
+    explicit Display(devices::Display& inner) : inner_(inner) {}
+    graph::Surface* OpenScreen() override;
 
    private:
-    graph::Display& inner_;
+    devices::Display& inner_;
   };
 
   // Hands every event to both sinks; either may be missing.
-  class Audio final : public platform::AudioSink {
+  class Audio final : public devices::AudioSink {
    public:
-    Audio(platform::AudioSink* device, platform::AudioSink* recording)
+    Audio(devices::AudioSink* device, devices::AudioSink* recording)
         : device_(device), recording_(recording) {}
     void ToneOn(std::uint16_t divisor) override;
     void ToneOff() override;
@@ -42,11 +42,11 @@ class GuardedBackend final : public backends::Backend {
     template <typename Event>
     void Both(Event event);
 
-    platform::AudioSink* device_;
-    platform::AudioSink* recording_;
+    devices::AudioSink* device_;
+    devices::AudioSink* recording_;
   };
 
-  std::unique_ptr<backends::Backend> inner_;
+  std::unique_ptr<devices::Backend> inner_;
   Display display_;
   Audio audio_;
 };

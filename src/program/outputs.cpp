@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graph/graph.h"
 #include "platform/cp866.h"
-#include "platform/graph.h"
 
 namespace program {
 namespace {

@@ -2,15 +2,11 @@
 
 #include <cstdio>
 
+#include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/graph.h"
+#include "program/series_hook.h"
 #include "support/random.h"
-
-#ifdef MEASDEMO_PROBE
-#include <cfloat>
-#include <csignal>
-#endif
 
 namespace program {
 namespace {
@@ -20,8 +16,9 @@ using instrum::TInstrument;
 using instrum::TInstrumentWindow;
 using instrum::TInstrumFloat;
 
-// The gap between the two windows of a quantity, as a fraction of the screen height.
-constexpr long double kWindowGap = 0.03L;
+// The gap between the two windows of a quantity, as a fraction of the screen height: 0.03 in
+// extended precision (its exact value, so that a wider long double holds the same number).
+constexpr support::Extended kWindowGap = 0xf.5c28f5c28f5c28fp-9L;
 
 // A quantity simulated from its law: the law's two parameters and the top of its value range
 // (the bottom is 0 for all of them).
@@ -54,32 +51,17 @@ void SetColors(TInstrument& Obj, std::uint16_t graph_color) {
   Obj.SetBorderColor(graph::Yellow);
 }
 
-#ifdef MEASDEMO_PROBE
-// Test builds only: what MEASDEMO_PROBE names happens in the scenario's own arithmetic: the
-// arithmetic fault of that runtime error number, or (255) a Ctrl-C while the plots are drawn.
-TInstrumFloat ProbedValue(TInstrumFloat value) {
-  volatile TInstrumFloat zero = 0.0f;
-  volatile TInstrumFloat largest = FLT_MAX;
-  if constexpr (MEASDEMO_PROBE == 200) return value / zero;
-  if constexpr (MEASDEMO_PROBE == 205) return largest * largest;
-  if constexpr (MEASDEMO_PROBE == 207) return zero / zero;
-  std::raise(SIGINT);
-  return value;
-}
-#endif
-
 void Simulate(TInstrument& Obj, const TLaw& law, std::uint16_t graph_color) {
   SetLaw(Obj, law);
   SetColors(Obj, graph_color);
   Obj.DoMeasurementsSeries();
-#ifdef MEASDEMO_PROBE
-  Obj.SetMeasure(1, ProbedValue(Obj.GetMeasure(1)));
-#endif
+  const TInstrumFloat first = Obj.GetMeasure(1);
+  if (const TInstrumFloat after = AfterSeries(first); after != first) Obj.SetMeasure(1, after);
 }
 
 // The distribution function in Wnd, then the histogram in the window below it; Wnd is left on
 // the lower window.
-void ShowPlots(TInstrument& Obj, TInstrumentWindow& Wnd, backends::Backend& backend) {
+void ShowPlots(TInstrument& Obj, TInstrumentWindow& Wnd, devices::Backend& backend) {
   Obj.SetInstrumentWindow(Wnd);
   Obj.ShowDistributeLaw();
   backend.Present();
@@ -92,10 +74,6 @@ void ShowPlots(TInstrument& Obj, TInstrumentWindow& Wnd, backends::Backend& back
 // A measurement number drawn from 1 to count.
 std::uint16_t PickBelow(std::uint16_t count) {
   return static_cast<std::uint16_t>(1 + support::RandomBelow(count));
-}
-
-std::uint16_t CountOf(const TInstrument& Obj) {
-  return static_cast<std::uint16_t>(Obj.GetMeasurementCount());
 }
 
 // Odd slots from the first diameter (never its last measurement), even slots from the second.
@@ -115,7 +93,7 @@ void FillWeight(const TInstruments& parts) {
     const TInstrumFloat x1 =
         parts.TwoDiametersSum->GetMeasure(PickBelow(CountOf(*parts.TwoDiametersSum)));
     const TInstrumFloat x2 = parts.Thickness->GetMeasure(PickBelow(CountOf(*parts.Thickness)));
-    parts.Weight->SetMeasure(i, static_cast<TInstrumFloat>(static_cast<long double>(x1) * x2));
+    parts.Weight->SetMeasure(i, support::Stored(static_cast<support::Extended>(x1) * x2));
   }
 }
 
@@ -132,11 +110,11 @@ std::array<const TInstrument*, 5> TInstruments::InDrawingOrder() const {
 }
 
 void DropWnd(TInstrumentWindow& Wnd) {
-  Wnd.Top = static_cast<TInstrumFloat>(static_cast<long double>(Wnd.Top) + Wnd.Height + kWindowGap);
+  Wnd.Top = support::Stored(static_cast<support::Extended>(Wnd.Top) + Wnd.Height + kWindowGap);
 }
 
 void RaiseWnd(TInstrumentWindow& Wnd) {
-  Wnd.Top = static_cast<TInstrumFloat>(static_cast<long double>(Wnd.Top) - Wnd.Height - kWindowGap);
+  Wnd.Top = support::Stored(static_cast<support::Extended>(Wnd.Top) - Wnd.Height - kWindowGap);
 }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {
@@ -150,7 +128,7 @@ std::array<std::string, 3> ParameterLines(const TInstrument& Obj) {
 }
 
 void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,
-                    backends::Backend& backend) {
+                    devices::Backend& backend) {
   const std::array<std::string, 3> lines = ParameterLines(Obj);
   for (std::size_t row = 0; row < lines.size(); ++row) {
     GotoXY(X, static_cast<std::uint8_t>(Y + row));
@@ -159,7 +137,7 @@ void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,
   backend.Present();
 }
 
-TInstruments RunScenario(backends::Backend& backend) {
+TInstruments RunScenario(devices::Backend& backend) {
   TInstruments parts{NewInstrument("Диаметр 1"), NewInstrument("Диаметр 2"),
                      NewInstrument("Сумма диаметров"), NewInstrument("Толщина"),
                      NewInstrument("Вес")};

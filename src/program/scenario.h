@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/devices.h"
 #include "instrum/instrum.h"
-#include "platform/backends/backend.h"
 
 namespace program {
 
@@ -40,10 +40,10 @@ std::array<std::string, 3> ParameterLines(const instrum::TInstrument& Obj);
 
 // Writes the three lines at column X + 1, rows Y + 1 to Y + 3, presenting the screen after them.
 void ShowParameters(std::uint8_t X, std::uint8_t Y, const instrum::TInstrument& Obj,
-                    backends::Backend& backend);
+                    devices::Backend& backend);
 
 // Creates, fills, draws and reports the five instruments, presenting the screen after each plot
 // and each text block. Graphics must be active.
-TInstruments RunScenario(backends::Backend& backend);
+TInstruments RunScenario(devices::Backend& backend);
 
 }  // namespace program

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "graph/graph.h"
 #include "platform/console.h"
-#include "platform/graph.h"
 
 namespace program {
 

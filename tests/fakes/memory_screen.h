@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/graph.h"
+#include "graph/graph.h"
 
 class MemoryScreenTest : public ::testing::Test {
  protected:
@@ -22,7 +22,7 @@ class MemoryScreenTest : public ::testing::Test {
     graph::SetDisplay(nullptr);
   }
 
-  platform::Surface& screen() { return display_.surface(); }
+  graph::Surface& screen() { return display_.surface(); }
 
  private:
   graph::MemoryDisplay display_;

@@ -1,4 +1,4 @@
-#include "platform/graph.h"
+#include "graph/graph.h"
 
 #include "fakes/memory_screen.h"
 
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -15,10 +16,10 @@ using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
 // Every pixel of the surface that is not colour 0.
-PixelSet Lit(const platform::Surface& surface) {
+PixelSet Lit(const graph::Surface& surface) {
   PixelSet lit;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       if (surface.At(x, y) != 0) lit.insert({x, y});
     }
   }
@@ -33,14 +34,14 @@ PixelSet Block(int left, int top, int right, int bottom) {
   return block;
 }
 
-class NoScreenDisplay final : public graph::Display {
+class NoScreenDisplay final : public devices::Display {
  public:
-  platform::Surface* OpenScreen() override { return nullptr; }
+  graph::Surface* OpenScreen() override { return nullptr; }
 };
 
 class GraphTest : public MemoryScreenTest {
  protected:
-  const platform::Surface& surface() { return screen(); }
+  const graph::Surface& surface() { return screen(); }
   PixelSet LineFrom(int x0, int y0, int x1, int y1) {
     screen().Clear();
     graph::MoveTo(x0, y0);
@@ -55,7 +56,7 @@ TEST(PaletteTest, IsTheStandardSixteenColours) {
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (std::size_t i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
-    const platform::TRgb& c = platform::kPalette[i];
+    const graph::TRgb& c = graph::kPalette[i];
     EXPECT_EQ((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, expected[i]);
   }
 }
@@ -73,7 +74,7 @@ TEST(InitGraphTest, FailsWithoutAScreenAndChangesNothing) {
   NoScreenDisplay none;
   struct Case {
     const char* name;
-    graph::Display* display;
+    devices::Display* display;
     std::int16_t driver, mode, result;
   };
   const Case cases[] = {
@@ -210,6 +211,20 @@ TEST_F(GraphTest, LinesAreClippedToTheScreen) {
   graph::LineTo(700, 5);
   graph::LineTo(700, 9);
   EXPECT_TRUE(Lit(surface()).empty());
+}
+
+TEST_F(GraphTest, LinesAcrossTheWholeCoordinateRangeKeepTheirSlope) {
+  // The steps that reach the screen are about 2^31 from the start and the extents about 2^32:
+  // their products need the full 64 unsigned bits.
+  constexpr int kLow = std::numeric_limits<int>::min();
+  constexpr int kHigh = std::numeric_limits<int>::max();
+  PixelSet diagonal;
+  PixelSet below;
+  for (int i = 0; i < 480; ++i) diagonal.insert({i, i});
+  for (int i = 1; i <= 480; ++i) below.insert({i, i - 1});
+  EXPECT_EQ(LineFrom(kLow, kLow, kHigh, kHigh), diagonal);
+  EXPECT_EQ(LineFrom(kHigh, kHigh, kLow, kLow), diagonal);
+  EXPECT_EQ(LineFrom(kLow, kLow, kHigh, kHigh - 2), below);
 }
 
 TEST_F(GraphTest, DrawsNothingWhenGraphicsIsClosed) {

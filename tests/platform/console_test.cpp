@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fakes/memory_screen.h"
+#include "graph/graph.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
-#include "platform/graph.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST_F(ConsoleOnScreen, TextLandsInItsCellsWithTheFontsGlyphsAndNothingElseChang
   const int column = 2;
   WriteAt(row, column, name);
 
-  const platform::Surface& screen = graph::Screen();
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+  const graph::Surface& screen = graph::Screen();
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       const int cell = x / console::kCellWidth - column;
       const bool in_text =
           y / console::kCellHeight == row && cell >= 0 && cell < static_cast<int>(name.size());
@@ -99,11 +99,11 @@ TEST_F(ConsoleOnScreen, CursorMovesWithLineEndsAndWrapsAfterTheLastColumn) {
 
 TEST_F(ConsoleOnScreen, MovingBelowTheLastRowScrollsTheScreenUpOneRow) {
   graph::Screen().Set(3, console::kCellHeight + 2, 12);
-  graph::Screen().Set(3, platform::kScreenHeight - 1, 12);
+  graph::Screen().Set(3, graph::kScreenHeight - 1, 12);
   WriteAt(console::kRows - 1, 10, "\n");
   EXPECT_EQ(graph::Screen().At(3, 2), 12);
-  EXPECT_EQ(graph::Screen().At(3, platform::kScreenHeight - console::kCellHeight - 1), 12);
-  EXPECT_EQ(graph::Screen().At(3, platform::kScreenHeight - 1), 0);
+  EXPECT_EQ(graph::Screen().At(3, graph::kScreenHeight - console::kCellHeight - 1), 12);
+  EXPECT_EQ(graph::Screen().At(3, graph::kScreenHeight - 1), 0);
   EXPECT_EQ(Cursor().Row, console::kRows - 1);
   EXPECT_EQ(Cursor().Column, 10);
 }

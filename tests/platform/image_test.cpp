@@ -44,10 +44,10 @@ class ImageFiles : public testing::Test {
 };
 
 // Every colour in bands, plus single pixels at the corners.
-platform::Surface AllColours() {
-  platform::Surface surface;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+graph::Surface AllColours() {
+  graph::Surface surface;
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       surface.Set(x, y, static_cast<std::uint8_t>((x / 40 + y / 30) % 16));
     }
   }
@@ -76,7 +76,7 @@ TBytes Chunk(const TBytes& png, const char* type) {
 
 // Writes an RGB PNG of the given size, every pixel `colour`, with libpng directly.
 void WriteRgbPng(const std::string& path, png_uint_32 width, png_uint_32 height,
-                 platform::TRgb colour) {
+                 graph::TRgb colour) {
   TBytes pixels;
   for (png_uint_32 i = 0; i < width * height; ++i)
     pixels.insert(pixels.end(), {colour.r, colour.g, colour.b});
@@ -90,7 +90,7 @@ void WriteRgbPng(const std::string& path, png_uint_32 width, png_uint_32 height,
 }
 
 TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
-  const platform::Surface surface = AllColours();
+  const graph::Surface surface = AllColours();
   const std::string path = PathOf("screen.png");
   ASSERT_EQ(platform::WritePng(surface, path), "");
   EXPECT_EQ(Entries(), std::vector<std::string>{"screen.png"});
@@ -102,10 +102,10 @@ TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
   EXPECT_EQ(BigEndian(header, 4), 480u);
   EXPECT_EQ(header[9], 3) << "colour type: indexed";
   TBytes palette;
-  for (const platform::TRgb& c : platform::kPalette) palette.insert(palette.end(), {c.r, c.g, c.b});
+  for (const graph::TRgb& c : graph::kPalette) palette.insert(palette.end(), {c.r, c.g, c.b});
   EXPECT_EQ(Chunk(png, "PLTE"), palette);
 
-  const std::optional<platform::Surface> back = platform::ReadPng(path);
+  const std::optional<graph::Surface> back = platform::ReadPng(path);
   ASSERT_TRUE(back);
   EXPECT_TRUE(*back == surface);
 }
@@ -113,10 +113,10 @@ TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
 // Pixels that change from row to row and from column to column in every way: libpng must decode
 // the file to the same screen, and the same screen must always give the same bytes.
 TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
-  platform::Surface noise;
+  graph::Surface noise;
   std::uint32_t state = 12345;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       state = state * 1664525u + 1013904223u;
       noise.Set(x, y,
                 static_cast<std::uint8_t>(y % 3 == 0 ? (state >> 28)
@@ -127,7 +127,7 @@ TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
   ASSERT_EQ(platform::WritePng(noise, path), "");
   const TBytes png = ReadAll(path);
   EXPECT_EQ(Chunk(png, "IHDR")[8], 4) << "bit depth";
-  const std::optional<platform::Surface> back = platform::ReadPng(path);
+  const std::optional<graph::Surface> back = platform::ReadPng(path);
   ASSERT_TRUE(back);
   EXPECT_TRUE(*back == noise);
   const std::string again = platform::EncodePng(noise);
@@ -135,7 +135,7 @@ TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
 }
 
 TEST_F(ImageFiles, AFailedPngWriteLeavesNothing) {
-  const platform::Surface surface = AllColours();
+  const graph::Surface surface = AllColours();
   EXPECT_NE(platform::WritePng(surface, PathOf("missing/screen.png")), "");
   EXPECT_FALSE(fs::exists(PathOf("missing")));
 
@@ -146,17 +146,17 @@ TEST_F(ImageFiles, AFailedPngWriteLeavesNothing) {
 }
 
 TEST_F(ImageFiles, ReadPngMapsRgbColoursToThePalette) {
-  WriteRgbPng(PathOf("brown.png"), 640, 480, platform::kPalette[6]);
-  const std::optional<platform::Surface> brown = platform::ReadPng(PathOf("brown.png"));
+  WriteRgbPng(PathOf("brown.png"), 640, 480, graph::kPalette[6]);
+  const std::optional<graph::Surface> brown = platform::ReadPng(PathOf("brown.png"));
   ASSERT_TRUE(brown);
-  platform::Surface expected;
+  graph::Surface expected;
   expected.Clear(6);
   EXPECT_TRUE(*brown == expected);
 }
 
 TEST_F(ImageFiles, ReadPngRefusesWhatIsNotAScreen) {
   WriteRgbPng(PathOf("orange.png"), 640, 480, {0xFF, 0x80, 0x00});
-  WriteRgbPng(PathOf("small.png"), 320, 200, platform::kPalette[1]);
+  WriteRgbPng(PathOf("small.png"), 320, 200, graph::kPalette[1]);
   std::ofstream(PathOf("text.png")) << "not a PNG at all";
   ASSERT_EQ(platform::WritePng(AllColours(), PathOf("full.png")), "");
   const TBytes full = ReadAll(PathOf("full.png"));

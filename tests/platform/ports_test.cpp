@@ -10,7 +10,7 @@
 namespace {
 
 // Writes down what the speaker does, one event per entry: "on 596", "off", "elapse 300".
-class EventSink final : public platform::AudioSink {
+class EventSink final : public devices::AudioSink {
  public:
   void ToneOn(std::uint16_t divisor) override { events.push_back("on " + std::to_string(divisor)); }
   void ToneOff() override { events.push_back("off"); }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fakes/memory_screen.h"
+#include "graph/graph.h"
 #include "instrum/instrum.h"
-#include "platform/graph.h"
 #include "support/heap.h"
 
 namespace plot_test {
@@ -73,7 +73,7 @@ class PlotTest : public MemoryScreenTest {
   // The rows of column x in the graph colour.
   std::vector<int> GraphRows(int x) {
     std::vector<int> rows;
-    for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int y = 0; y < graph::kScreenHeight; ++y) {
       if (At(x, y) == kGraph) rows.push_back(y);
     }
     return rows;
@@ -81,9 +81,9 @@ class PlotTest : public MemoryScreenTest {
 
   // The smallest rectangle holding every pixel of the graph colour; L > R when there is none.
   TRect GraphBounds() {
-    TRect r{platform::kScreenWidth, platform::kScreenHeight, -1, -1};
-    for (int y = 0; y < platform::kScreenHeight; ++y) {
-      for (int x = 0; x < platform::kScreenWidth; ++x) {
+    TRect r{graph::kScreenWidth, graph::kScreenHeight, -1, -1};
+    for (int y = 0; y < graph::kScreenHeight; ++y) {
+      for (int x = 0; x < graph::kScreenWidth; ++x) {
         if (At(x, y) != kGraph) continue;
         r = TRect{std::min(r.L, x), std::min(r.T, y), std::max(r.R, x), std::max(r.B, y)};
       }
@@ -96,8 +96,8 @@ class PlotTest : public MemoryScreenTest {
   // everything outside it is as it was before the plot.
   void ExpectPaintedWindow(const TRect& frame) {
     int outsideChanged = 0, badOutline = 0, badInside = 0;
-    for (int y = 0; y < platform::kScreenHeight; ++y) {
-      for (int x = 0; x < platform::kScreenWidth; ++x) {
+    for (int y = 0; y < graph::kScreenHeight; ++y) {
+      for (int x = 0; x < graph::kScreenWidth; ++x) {
         const std::uint8_t c = At(x, y);
         if (!frame.Contains(x, y)) {
           outsideChanged += c != kUntouched;

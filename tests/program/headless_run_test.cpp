@@ -2,6 +2,7 @@
 // PNG, its series as CSV and its text blocks on standard output, checked against each other and
 // against the screen layout.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -113,7 +114,7 @@ class HeadlessRun : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
     run_ = new TRun(Run("screen.png", "series.csv"));
-    screen_ = new std::optional<platform::Surface>(platform::ReadPng(*folder_ / "screen.png"));
+    screen_ = new std::optional<graph::Surface>(platform::ReadPng(*folder_ / "screen.png"));
     series_ = new TSeries(ParseSeries(ReadFileBytes(*folder_ / "series.csv")));
   }
   static void TearDownTestSuite() {
@@ -135,18 +136,18 @@ class HeadlessRun : public ::testing::Test {
     ASSERT_EQ(series_->names.size(), kLayout.size());
   }
 
-  static const platform::Surface& Screen() { return **screen_; }
+  static const graph::Surface& Screen() { return **screen_; }
   static std::vector<std::string> ReportLines() { return Split(run_->out, '\n'); }
 
   static TempFolder* folder_;
   static TRun* run_;
-  static std::optional<platform::Surface>* screen_;
+  static std::optional<graph::Surface>* screen_;
   static TSeries* series_;
 };
 
 TempFolder* HeadlessRun::folder_ = nullptr;
 TRun* HeadlessRun::run_ = nullptr;
-std::optional<platform::Surface>* HeadlessRun::screen_ = nullptr;
+std::optional<graph::Surface>* HeadlessRun::screen_ = nullptr;
 TSeries* HeadlessRun::series_ = nullptr;
 
 TEST_F(HeadlessRun, DrawsTheTenFramesInYellowWhereTheLayoutPutsThem) {
@@ -197,8 +198,8 @@ TEST_F(HeadlessRun, TextInkIsExactlyInTheCellsOfTheVisibleCharacters) {
     EXPECT_GT(ink, 0);
   }
   int stray = 0;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
       if (Screen().At(x, y) != kTextInk || InAnyWindow(x, y)) continue;
       const bool in_cell = std::any_of(cells.begin(), cells.end(),
                                        [x, y](const TRect& cell) { return cell.Contains(x, y); });
@@ -281,6 +282,27 @@ TEST_F(HeadlessRun, RecordsTheClosingToneFor300Milliseconds) {
   constexpr std::size_t kHeader = 44;
   ASSERT_GT(wav.size(), kHeader);
   EXPECT_EQ(wav.size() - kHeader, 44100u * 300 / 1000);
+}
+
+// The output files are created as any other program's files: readable and writable by everyone
+// the umask lets through.
+TEST(OutputFiles, AreCreatedWithTheModeThatTheUmaskLeaves) {
+  for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}, mode_t{0}}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    const TempFolder folder;
+    const mode_t previous = umask(mask);
+    const TRun run =
+        RunProgram(MEASDEMO_BINARY, {"--screenshot", folder / "s.png", "--series", folder / "s.csv",
+                                     "--wav", folder / "s.wav", "--mute", "--no-wait"});
+    umask(previous);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (const char* name : {"s.png", "s.csv", "s.wav"}) {
+      SCOPED_TRACE(name);
+      struct stat file {};
+      ASSERT_EQ(stat((folder / name).c_str(), &file), 0);
+      EXPECT_EQ(file.st_mode & 07777, 0666 & ~mask);
+    }
+  }
 }
 
 }  // namespace

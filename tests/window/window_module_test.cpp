@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
+#include "backends/window/window_loader.h"
 #include "keyboard/keyboard.h"
-#include "platform/backends/window_loader.h"
 #include "platform/ports.h"
 
 namespace {
@@ -26,9 +26,9 @@ using std::chrono::milliseconds;
 // The format the module opens its audio device in.
 constexpr double kSampleRate = 48000.0;
 
-std::unique_ptr<backends::Backend> Load(const backends::TWindowOptions& options) {
+std::unique_ptr<devices::Backend> Load(const backends::TWindowOptions& options) {
   std::string error;
-  std::unique_ptr<backends::Backend> backend = backends::LoadWindowBackend(options, error);
+  std::unique_ptr<devices::Backend> backend = backends::LoadWindowBackend(options, error);
   EXPECT_NE(backend, nullptr) << error;
   return backend;
 }
@@ -37,15 +37,15 @@ TEST(WindowModule, WithoutADisplayGivesNoScreenAndNoKey) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
-  const std::unique_ptr<backends::Backend> backend = Load({.Scale = 1, .Mute = true});
+  const std::unique_ptr<devices::Backend> backend = Load({.Scale = 1, .Mute = true});
   ASSERT_NE(backend, nullptr);
   EXPECT_EQ(backend->display().OpenScreen(), nullptr);
   backend->Present();
-  EXPECT_EQ(backend->WaitForKey(), backends::TKeyResult::kClosed);
+  EXPECT_EQ(backend->WaitForKey(), devices::TKeyResult::kClosed);
 }
 
 TEST(WindowModule, MutedHasNoAudio) {
-  const std::unique_ptr<backends::Backend> backend = Load({.Scale = 1, .Mute = true});
+  const std::unique_ptr<devices::Backend> backend = Load({.Scale = 1, .Mute = true});
   ASSERT_NE(backend, nullptr);
   EXPECT_EQ(backend->audio(), nullptr);
 }
@@ -73,7 +73,7 @@ class WindowAudio : public testing::Test {
 
 TEST_F(WindowAudio, TheClosingToneSoundsAt2002HzFor300Ms) {
   {
-    const std::unique_ptr<backends::Backend> backend = Load({.Scale = 1, .Mute = false});
+    const std::unique_ptr<devices::Backend> backend = Load({.Scale = 1, .Mute = false});
     ASSERT_NE(backend, nullptr);
     ASSERT_NE(backend->audio(), nullptr);
     platform::SetAudioSink(backend->audio());
@@ -106,9 +106,9 @@ TEST_F(WindowAudio, TheClosingToneSoundsAt2002HzFor300Ms) {
 
 TEST_F(WindowAudio, NoAudioDeviceStillTakesTheTone) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  const std::unique_ptr<backends::Backend> backend = Load({.Scale = 1, .Mute = false});
+  const std::unique_ptr<devices::Backend> backend = Load({.Scale = 1, .Mute = false});
   ASSERT_NE(backend, nullptr);
-  platform::AudioSink* audio = backend->audio();
+  devices::AudioSink* audio = backend->audio();
   ASSERT_NE(audio, nullptr);
   audio->ToneOn(596);
   audio->Elapse(milliseconds(300));

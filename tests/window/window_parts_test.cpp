@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/window_audio.h"
-#include "platform/backends/window_backend.h"
-#include "platform/backends/window_screen.h"
-#include "platform/surface.h"
+#include "backends/window/window_audio.h"
+#include "backends/window/window_backend.h"
+#include "backends/window/window_screen.h"
+#include "graph/surface.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(WindowScale, LargestScaleUpToThreeThatFitsOrTheOneAsked) {
 }
 
 TEST(WindowScreen, EveryColourNumberBecomesItsPaletteColour) {
-  platform::Surface surface;
+  graph::Surface surface;
   for (int colour = 0; colour < 16; ++colour)
     surface.Set(colour, 7, static_cast<std::uint8_t>(colour));
   surface.Set(639, 479, 14);
@@ -53,7 +53,7 @@ TEST(WindowScreen, EveryColourNumberBecomesItsPaletteColour) {
   backends::window::ToArgb(surface, argb);
   for (int colour = 0; colour < 16; ++colour) {
     SCOPED_TRACE(testing::Message() << "colour " << colour);
-    const platform::TRgb rgb = platform::kPalette[static_cast<std::size_t>(colour)];
+    const graph::TRgb rgb = graph::kPalette[static_cast<std::size_t>(colour)];
     const std::uint32_t expected =
         0xFF000000u | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
     EXPECT_EQ(argb[7 * 640 + static_cast<std::size_t>(colour)], expected);

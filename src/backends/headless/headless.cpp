@@ -1,4 +1,4 @@
-#include "platform/backends/headless.h"
+#include "backends/headless/headless.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -53,30 +53,31 @@ class InterruptsHeld {
   sigset_t unblocked_{};
 };
 
-TKeyResult ReadKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
+devices::TKeyResult ReadKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
   const InterruptsHeld held;
   while (interrupt_request == 0) {
     pollfd input{fd, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, held.unblocked());
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return TKeyResult::kClosed;
+    if (ready < 0) return devices::TKeyResult::kClosed;
     char key = 0;
-    return read(fd, &key, 1) == 1 ? TKeyResult::kKey : TKeyResult::kClosed;
+    return read(fd, &key, 1) == 1 ? devices::TKeyResult::kKey : devices::TKeyResult::kClosed;
   }
-  return TKeyResult::kInterrupted;
+  return devices::TKeyResult::kInterrupted;
 }
 
 }  // namespace
 
-TKeyResult HeadlessBackend::WaitForKey() {
-  if (isatty(STDIN_FILENO) == 0) return TKeyResult::kKey;
+devices::TKeyResult HeadlessBackend::WaitForKey() {
+  if (isatty(STDIN_FILENO) == 0) return devices::TKeyResult::kKey;
   return WaitForTerminalKey(STDIN_FILENO, interrupt_request_);
 }
 
-TKeyResult WaitForTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
+devices::TKeyResult WaitForTerminalKey(int fd,
+                                       const volatile std::sig_atomic_t& interrupt_request) {
   const RawTerminal raw(fd);
   tcflush(fd, TCIFLUSH);
-  const TKeyResult result = ReadKey(fd, interrupt_request);
+  const devices::TKeyResult result = ReadKey(fd, interrupt_request);
   // The rest of a key that sends several bytes (arrows, function keys) is not left behind.
   tcflush(fd, TCIFLUSH);
   return result;

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/surface.h"
+#include "devices/devices.h"
+#include "graph/surface.h"
 
 namespace graph {
 
@@ -39,26 +40,18 @@ enum : std::uint16_t {
   White,
 };
 
-// Where InitGraph gets its screen from. The backend chosen at start-up supplies one.
-class Display {
- public:
-  virtual ~Display() = default;
-  // The screen to draw on, or nullptr when this display cannot give one.
-  virtual platform::Surface* OpenScreen() = 0;
-};
-
 // A display that is a plain in-memory surface: the headless backend and the tests use it.
-class MemoryDisplay final : public Display {
+class MemoryDisplay final : public devices::Display {
  public:
-  platform::Surface* OpenScreen() override { return &surface_; }
-  platform::Surface& surface() { return surface_; }
+  graph::Surface* OpenScreen() override { return &surface_; }
+  graph::Surface& surface() { return surface_; }
 
  private:
-  platform::Surface surface_;
+  graph::Surface surface_;
 };
 
 // Chooses the display that InitGraph opens; nullptr leaves none, so InitGraph fails.
-void SetDisplay(Display* display);
+void SetDisplay(devices::Display* display);
 
 // The EGA/VGA driver, linked into the program.
 extern const unsigned char EgaVgaDriver[];
@@ -81,7 +74,7 @@ void CloseGraph();
 bool GraphActive();
 
 // The screen opened by InitGraph; only while GraphActive().
-platform::Surface& Screen();
+graph::Surface& Screen();
 
 std::uint16_t GetMaxX();  // 639
 std::uint16_t GetMaxY();  // 479

@@ -1,11 +1,9 @@
-#include "platform/backends/window_loader.h"
+#include "backends/window/window_loader.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <system_error>
-
-#include "platform/backends/window_module.h"
 
 namespace backends {
 
@@ -31,7 +29,8 @@ std::string DlError() {
 
 }  // namespace
 
-std::unique_ptr<Backend> LoadWindowBackend(const TWindowOptions& options, std::string& error) {
+std::unique_ptr<devices::Backend> LoadWindowBackend(const TWindowOptions& options,
+                                                    std::string& error) {
   const std::filesystem::path path = ModulePath(error);
   if (path.empty()) return nullptr;
   // The module stays loaded until the program ends: the backend's code lives in it.
@@ -40,14 +39,16 @@ std::unique_ptr<Backend> LoadWindowBackend(const TWindowOptions& options, std::s
     error = "cannot load the window module: " + DlError();
     return nullptr;
   }
+  const auto version =
+      reinterpret_cast<TWindowAbiVersionQuery>(dlsym(module, kWindowAbiVersionSymbol));
   const auto factory =
       reinterpret_cast<TWindowBackendFactory>(dlsym(module, kWindowBackendFactory));
-  if (factory == nullptr) {
-    error = "the window module " + path.string() + " has no " + kWindowBackendFactory;
+  if (version == nullptr || factory == nullptr || version() != kWindowAbiVersion) {
+    error = "the window module " + path.string() + " does not belong to this program";
     dlclose(module);
     return nullptr;
   }
-  std::unique_ptr<Backend> backend(factory(&options));
+  std::unique_ptr<devices::Backend> backend(factory(&options));
   if (!backend) error = "the window module could not set up its backend";
   return backend;
 }

@@ -5,23 +5,23 @@
 
 #include <csignal>
 
-#include "platform/backends/backend.h"
-#include "platform/graph.h"
+#include "devices/devices.h"
+#include "graph/graph.h"
 
 namespace backends {
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend final : public devices::Backend {
  public:
   // `interrupt_request` is set by the program's Ctrl-C handler; the key wait ends when it is.
   explicit HeadlessBackend(const volatile std::sig_atomic_t& interrupt_request)
       : interrupt_request_(interrupt_request) {}
 
-  graph::Display& display() override { return display_; }
-  platform::AudioSink* audio() override { return nullptr; }
+  devices::Display& display() override { return display_; }
+  devices::AudioSink* audio() override { return nullptr; }
   void Present() override {}
   // With standard input a terminal: discards what was typed, then reads one key in raw mode.
   // Otherwise there is no key to wait for, and the wait ends at once.
-  TKeyResult WaitForKey() override;
+  devices::TKeyResult WaitForKey() override;
 
  private:
   graph::MemoryDisplay display_;
@@ -31,6 +31,6 @@ class HeadlessBackend final : public Backend {
 // Discards pending input on the terminal `fd`, then waits for one new key without echo or line
 // editing; Ctrl-C still raises SIGINT. Ends with kInterrupted as soon as `interrupt_request` is
 // set, and with kClosed when the terminal goes away. The terminal's settings are restored.
-TKeyResult WaitForTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request);
+devices::TKeyResult WaitForTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request);
 
 }  // namespace backends

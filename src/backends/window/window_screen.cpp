@@ -1,4 +1,4 @@
-#include "platform/backends/window_screen.h"
+#include "backends/window/window_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ bool ShowsAWindow(const char* driver) {
   return driver != nullptr && std::ranges::find(kWindowDrivers, driver) != kWindowDrivers.end();
 }
 
-std::uint32_t Argb(const platform::TRgb& rgb) {
+std::uint32_t Argb(const graph::TRgb& rgb) {
   return 0xFF000000u | static_cast<std::uint32_t>(rgb.r) << 16 |
          static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
 }
@@ -30,17 +30,17 @@ std::uint32_t Argb(const platform::TRgb& rgb) {
 int ChooseScale(int requested, int usable_width, int usable_height) {
   if (requested > 0) return requested;
   for (int scale = kMaxAutoScale; scale > 1; --scale) {
-    if (platform::kScreenWidth * scale <= usable_width &&
-        platform::kScreenHeight * scale <= usable_height) {
+    if (graph::kScreenWidth * scale <= usable_width &&
+        graph::kScreenHeight * scale <= usable_height) {
       return scale;
     }
   }
   return 1;
 }
 
-void ToArgb(const platform::Surface& surface, std::span<std::uint32_t> argb) {
-  std::array<std::uint32_t, platform::kPalette.size()> colours{};
-  std::ranges::transform(platform::kPalette, colours.begin(), Argb);
+void ToArgb(const graph::Surface& surface, std::span<std::uint32_t> argb) {
+  std::array<std::uint32_t, graph::kPalette.size()> colours{};
+  std::ranges::transform(graph::kPalette, colours.begin(), Argb);
   std::ranges::transform(surface.Pixels(), argb.begin(),
                          [&colours](std::uint8_t colour) { return colours[colour & 0x0Fu]; });
 }
@@ -51,7 +51,7 @@ WindowScreen::~WindowScreen() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-platform::Surface* WindowScreen::OpenScreen() {
+graph::Surface* WindowScreen::OpenScreen() {
   if (IsOpen()) return &surface_;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!ShowsAWindow(SDL_GetCurrentVideoDriver()) || !OpenWindow()) {
@@ -67,7 +67,7 @@ platform::Surface* WindowScreen::OpenScreen() {
 void WindowScreen::Show() {
   if (!IsOpen()) return;
   ToArgb(surface_, argb_);
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), platform::kScreenWidth * kPixelBytes);
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), graph::kScreenWidth * kPixelBytes);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
@@ -77,16 +77,16 @@ bool WindowScreen::OpenWindow() {
   const int scale = Scale();
   // Hidden until the renderer is set up: a renderer may need to create the window anew.
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             platform::kScreenWidth * scale, platform::kScreenHeight * scale,
+                             graph::kScreenWidth * scale, graph::kScreenHeight * scale,
                              SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_RenderSetLogicalSize(renderer_, platform::kScreenWidth, platform::kScreenHeight);
+  SDL_RenderSetLogicalSize(renderer_, graph::kScreenWidth, graph::kScreenHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               platform::kScreenWidth, platform::kScreenHeight);
+                               graph::kScreenWidth, graph::kScreenHeight);
   if (texture_ == nullptr) return false;
   argb_.resize(surface_.Pixels().size());
   SDL_ShowWindow(window_);

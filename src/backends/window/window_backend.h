@@ -7,10 +7,10 @@
 #include <csignal>
 #include <memory>
 
-#include "platform/backends/backend.h"
-#include "platform/backends/window_audio.h"
-#include "platform/backends/window_loader.h"
-#include "platform/backends/window_screen.h"
+#include "backends/window/window_abi.h"
+#include "backends/window/window_audio.h"
+#include "backends/window/window_screen.h"
+#include "devices/devices.h"
 
 namespace backends::window {
 
@@ -31,14 +31,14 @@ class SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 };
 
-class WindowBackend final : public Backend {
+class WindowBackend final : public devices::Backend {
  public:
   explicit WindowBackend(const TWindowOptions& options);
 
-  graph::Display& display() override { return screen_; }
-  platform::AudioSink* audio() override { return audio_.get(); }
+  devices::Display& display() override { return screen_; }
+  devices::AudioSink* audio() override { return audio_.get(); }
   void Present() override;
-  TKeyResult WaitForKey() override;
+  devices::TKeyResult WaitForKey() override;
 
  private:
   bool Interrupted() const { return interrupt_request_ != nullptr && *interrupt_request_ != 0; }

@@ -1,4 +1,4 @@
-#include "platform/backends/window_audio.h"
+#include "backends/window/window_audio.h"
 
 #include <cstddef>
 
@@ -13,11 +13,6 @@ constexpr std::chrono::milliseconds kDrainSlack{500};
 // Once the queue is empty the device still holds its last buffers; they take about this long.
 constexpr std::chrono::milliseconds kDeviceTail{2 * kDeviceBufferSamples * 1000 /
                                                 SquareWave::kSampleRate};
-
-double PitchHz(std::uint16_t divisor) {
-  constexpr double kFullCount = 65536.0;  // a count of 0 counts the whole 16-bit range
-  return platform::kTimerClockHz / (divisor == 0 ? kFullCount : divisor);
-}
 
 SDL_AudioDeviceID OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
@@ -40,7 +35,7 @@ SDL_AudioDeviceID OpenDevice() {
 void SquareWave::Start(std::uint16_t divisor) {
   if (!sounding_) phase_ = 0.0;
   sounding_ = true;
-  const double hz = PitchHz(divisor);
+  const double hz = platform::ToneHz(divisor);
   cycles_per_sample_ = 2.0 * hz > kSampleRate ? 0.0 : hz / kSampleRate;
 }
 

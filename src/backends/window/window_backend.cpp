@@ -1,4 +1,4 @@
-#include "platform/backends/window_backend.h"
+#include "backends/window/window_backend.h"
 
 namespace backends::window {
 
@@ -62,29 +62,29 @@ void WindowBackend::Present() {
   screen_.Show();
 }
 
-TKeyResult WindowBackend::WaitForKey() {
-  if (!screen_.IsOpen()) return TKeyResult::kClosed;
+devices::TKeyResult WindowBackend::WaitForKey() {
+  if (!screen_.IsOpen()) return devices::TKeyResult::kClosed;
   DiscardPending();
-  if (close_requested_) return TKeyResult::kClosed;
+  if (close_requested_) return devices::TKeyResult::kClosed;
   screen_.Show();
   SDL_Event event;
   while (!Interrupted()) {
     if (SDL_WaitEventTimeout(&event, kInterruptPollMs) == 0) continue;
-    if (event.type == SDL_QUIT) return TKeyResult::kClosed;
+    if (event.type == SDL_QUIT) return devices::TKeyResult::kClosed;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       screen_.Show();
     }
     if (event.type != SDL_KEYDOWN) continue;
     switch (MeaningOf(event.key)) {
       case TKeyMeaning::kKey:
-        return TKeyResult::kKey;
+        return devices::TKeyResult::kKey;
       case TKeyMeaning::kInterrupt:
-        return TKeyResult::kInterrupted;
+        return devices::TKeyResult::kInterrupted;
       case TKeyMeaning::kNone:
         break;
     }
   }
-  return TKeyResult::kInterrupted;
+  return devices::TKeyResult::kInterrupted;
 }
 
 void WindowBackend::DiscardPending() {

@@ -38,7 +38,7 @@ class SquareWave {
 
 // Plays the speaker on the default audio device. Without a device it stays silent; the program's
 // wait still takes its time.
-class SpeakerAudio final : public platform::AudioSink {
+class SpeakerAudio final : public devices::AudioSink {
  public:
   SpeakerAudio();
   // Lets the queued tone play to its end before the device closes.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace platform {
+namespace graph {
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
@@ -43,4 +43,4 @@ class Surface {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
 };
 
-}  // namespace platform
+}  // namespace graph

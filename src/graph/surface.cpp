@@ -1,8 +1,8 @@
-#include "platform/surface.h"
+#include "graph/surface.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace graph {
 
 const std::array<TRgb, 16> kPalette = {{
     {0x00, 0x00, 0x00},
@@ -24,7 +24,7 @@ const std::array<TRgb, 16> kPalette = {{
 }};
 
 void Surface::Clear(std::uint8_t colour) {
-  std::ranges::fill(pixels_, colour);
+  std::fill(pixels_.begin(), pixels_.end(), colour);
 }
 
-}  // namespace platform
+}  // namespace graph

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/surface.h"
+#include "graph/graph.h"
+#include "graph/surface.h"
 
 namespace backends::window {
 
@@ -20,11 +20,11 @@ int ChooseScale(int requested, int usable_width, int usable_height);
 
 // Colour numbers to 32-bit ARGB pixels through the standard palette. `argb` holds one pixel per
 // pixel of the surface.
-void ToArgb(const platform::Surface& surface, std::span<std::uint32_t> argb);
+void ToArgb(const graph::Surface& surface, std::span<std::uint32_t> argb);
 
 // The display of the window backend. OpenScreen starts the window system and opens the window;
 // without a window system (no X display) it gives no screen.
-class WindowScreen final : public graph::Display {
+class WindowScreen final : public devices::Display {
  public:
   // `scale`: 0 for the automatic choice.
   explicit WindowScreen(int scale) : requested_scale_(scale) {}
@@ -32,7 +32,7 @@ class WindowScreen final : public graph::Display {
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
 
-  platform::Surface* OpenScreen() override;
+  graph::Surface* OpenScreen() override;
   bool IsOpen() const { return texture_ != nullptr; }
   // Shows the surface as it is now; nothing while the window is not open.
   void Show();
@@ -43,7 +43,7 @@ class WindowScreen final : public graph::Display {
   int Scale() const;
 
   int requested_scale_;
-  platform::Surface surface_;
+  graph::Surface surface_;
   std::vector<std::uint32_t> argb_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

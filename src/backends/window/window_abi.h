@@ -1,0 +1,37 @@
+// What crosses between the program and the window module, which is built and loaded apart from it:
+// the options, the factory, and the version of both. The program checks the module's version
+// before it calls the factory, so a module from another build is refused instead of misread.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+#include "devices/devices.h"
+
+namespace backends {
+
+// Raise it whenever TWindowOptions, the factory or devices::Backend change.
+inline constexpr std::uint32_t kWindowAbiVersion = 2;
+
+struct TWindowOptions {
+  int Scale = 0;      // 0: the largest integer scale up to 3 that fits the desktop
+  bool Mute = false;  // no audio device
+  // Set non-zero by the program's handler of Ctrl-C in the terminal and of termination requests;
+  // the wait for a key then ends as interrupted. nullptr: not watched.
+  const volatile std::sig_atomic_t* InterruptRequest = nullptr;
+};
+
+}  // namespace backends
+
+inline constexpr char kWindowAbiVersionSymbol[] = "measdemo_window_abi_version";
+inline constexpr char kWindowBackendFactory[] = "measdemo_create_window_backend";
+
+// The kWindowAbiVersion the module was built with.
+extern "C" std::uint32_t measdemo_window_abi_version();
+
+// A new window backend for the caller to own, or nullptr when none could be made.
+extern "C" devices::Backend* measdemo_create_window_backend(
+    const backends::TWindowOptions* options);
+
+using TWindowAbiVersionQuery = decltype(&measdemo_window_abi_version);
+using TWindowBackendFactory = decltype(&measdemo_create_window_backend);

@@ -1,0 +1,60 @@
+// The devices a backend supplies, and all that the layers below know of them: a display that gives
+// the screen to draw on, an audio sink that hears the speaker, and a key wait. One backend is
+// chosen at start-up: headless (files and the terminal) or the window (a real window with audio
+// and keyboard, loaded as a module only when a window is wanted). The instrument sees neither.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace graph {
+class Surface;
+}
+
+namespace devices {
+
+// Where InitGraph gets its screen from.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // The screen to draw on, or nullptr when this display cannot give one.
+  virtual graph::Surface* OpenScreen() = 0;
+};
+
+// Receives what the speaker does: a real audio device, a WAV file, nothing.
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  // The speaker starts sounding (or changes pitch) at the timer's clock / divisor.
+  virtual void ToneOn(std::uint16_t divisor) = 0;
+  virtual void ToneOff() = 0;
+  // Time passes in the wait service, with the speaker as last reported.
+  virtual void Elapse(std::chrono::microseconds duration) = 0;
+};
+
+enum class TKeyResult {
+  kKey,          // a key was pressed after the wait began
+  kClosed,       // the user closed the window
+  kInterrupted,  // Ctrl-C
+};
+
+// The final wait for a key.
+class KeyWait {
+ public:
+  virtual ~KeyWait() = default;
+  // Discards keys typed so far, then waits for one new key.
+  virtual TKeyResult WaitForKey() = 0;
+};
+
+// One backend: its display, its audio sink, its key wait, and a way to show the screen.
+class Backend : public KeyWait {
+ public:
+  // The display that InitGraph opens; its OpenScreen returns nullptr when no screen can be had.
+  virtual Display& display() = 0;
+  // Where the speaker's sound goes; nullptr for silence.
+  virtual AudioSink* audio() = 0;
+  // Shows the screen as it is now (the window redraws; headless does nothing).
+  virtual void Present() = 0;
+};
+
+}  // namespace devices

@@ -1,0 +1,106 @@
+// The whole run: start-up, the demonstration, the closing tone and the final key, with the
+// backend that the command line chooses: a window, or files only.
+#include "program/run.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backends/headless/headless.h"
+#include "backends/window/window_loader.h"
+#include "graph/graph.h"
+#include "keyboard/keyboard.h"
+#include "platform/image.h"
+#include "platform/ports.h"
+#include "program/exit_code.h"
+#include "program/faults.h"
+#include "program/guarded_backend.h"
+#include "program/interrupt.h"
+#include "program/options.h"
+#include "program/outputs.h"
+#include "program/scenario.h"
+#include "program/startup.h"
+#include "support/random.h"
+
+namespace program {
+namespace {
+
+// The closing signal: 2,000 Hz for 3 tenths of a second.
+constexpr std::uint16_t kToneHz = 2000;
+constexpr std::uint16_t kToneTenths = 3;
+
+support::TTimeOfDay fixed_clock{};
+
+support::TTimeOfDay FixedClock() {
+  return fixed_clock;
+}
+
+// A headless run has nothing that sounds in real time: the wait's time is only recorded.
+void NoSleep(std::chrono::microseconds) {}
+
+void Complain(const std::string& problem) {
+  std::cerr << "measdemo: " << problem << '\n';
+}
+
+std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
+  if (options.Headless()) {
+    bios::SetSleeper(NoSleep);
+    return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
+  }
+  std::string error;
+  std::unique_ptr<devices::Backend> window = backends::LoadWindowBackend(
+      {.Scale = options.Scale, .Mute = options.Mute, .InterruptRequest = &InterruptRequest()},
+      error);
+  if (!window) Complain(error);
+  return window;
+}
+
+// Start-up and the scenario up to the closing tone, with the program's arithmetic trapping.
+std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+  const TrapScope traps(TTraps::kOn);
+  if (!VgaStartup()) return std::nullopt;
+  TInstruments parts = RunScenario(*backend);
+  keyboard::Play(kToneHz, kToneTenths);
+  return parts;
+}
+
+TExitCode Run(const TOptions& options) {
+  InstallFaultHandler();
+  InstallInterruptHandlers();
+  if (options.Clock) {
+    fixed_clock = *options.Clock;
+    support::SetClockSource(FixedClock);
+  }
+  platform::WavRecorder recording;
+  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
+  std::optional<GuardedBackend> backend;
+  if (chosen) backend.emplace(std::move(chosen), options.Wav.empty() ? nullptr : &recording);
+  graph::SetDisplay(backend ? &backend->display() : nullptr);
+  platform::SetAudioSink(backend ? backend->audio() : nullptr);
+
+  const std::optional<TInstruments> parts = Demonstrate(backend ? &*backend : nullptr);
+  if (!parts) {
+    Complain("no window can be shown here; --screenshot FILE.png runs without one");
+    return TExitCode::kNoScreen;
+  }
+  if (!options.NoWait && backend->WaitForKey() == devices::TKeyResult::kInterrupted) {
+    EndInterrupted();
+  }
+  EndIfInterrupted();
+  if (const std::string error = WriteOutputs(options, *parts, recording); !error.empty()) {
+    Complain(error);
+    return TExitCode::kOutputFailed;
+  }
+  return TExitCode::kOk;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (const auto* code = std::get_if<TExitCode>(&parsed)) return ToInt(*code);
+  return ToInt(Run(std::get<TOptions>(parsed)));
+}
+
+}  // namespace program
