@@ -12,12 +12,6 @@
 
 namespace platform {
 
-using graph::kPalette;
-using graph::kScreenHeight;
-using graph::kScreenWidth;
-using graph::Surface;
-using graph::TRgb;
-
 namespace {
 
 png_image NewPngImage() {
@@ -27,9 +21,9 @@ png_image NewPngImage() {
   return image;
 }
 
-std::optional<std::uint8_t> PaletteIndex(TRgb colour) {
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    if (kPalette[i] == colour) return static_cast<std::uint8_t>(i);
+std::optional<std::uint8_t> PaletteIndex(graph::TRgb colour) {
+  for (std::size_t i = 0; i < graph::kPalette.size(); ++i) {
+    if (graph::kPalette[i] == colour) return static_cast<std::uint8_t>(i);
   }
   return std::nullopt;
 }
@@ -38,7 +32,7 @@ std::optional<std::uint8_t> PaletteIndex(TRgb colour) {
 std::optional<std::vector<png_byte>> ReadRgb(const std::string& path) {
   png_image image = NewPngImage();
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  if (image.width != kScreenWidth || image.height != kScreenHeight) {
+  if (image.width != graph::kScreenWidth || image.height != graph::kScreenHeight) {
     png_image_free(&image);
     return std::nullopt;
   }
@@ -51,15 +45,15 @@ std::optional<std::vector<png_byte>> ReadRgb(const std::string& path) {
 
 }  // namespace
 
-std::optional<Surface> ReadPng(const std::string& path) {
+std::optional<graph::Surface> ReadPng(const std::string& path) {
   const std::optional<std::vector<png_byte>> rgb = ReadRgb(path);
   if (!rgb) return std::nullopt;
-  Surface surface;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const auto at = 3 * static_cast<std::size_t>(y * kScreenWidth + x);
+  graph::Surface surface;
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
+      const auto at = 3 * static_cast<std::size_t>(y * graph::kScreenWidth + x);
       const std::optional<std::uint8_t> index =
-          PaletteIndex(TRgb{(*rgb)[at], (*rgb)[at + 1], (*rgb)[at + 2]});
+          PaletteIndex(graph::TRgb{(*rgb)[at], (*rgb)[at + 1], (*rgb)[at + 2]});
       if (!index) return std::nullopt;
       surface.Set(x, y, *index);
     }
