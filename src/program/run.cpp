@@ -2,6 +2,8 @@
 // backend that the command line chooses: a window, or files only.
 #include "program/run.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -95,12 +97,28 @@ TExitCode Run(const TOptions& options) {
   return TExitCode::kOk;
 }
 
+// The end of a headless run, all of whose outputs are written and closed: standard output and
+// error are flushed, and the process ends without the C++ runtime's static destructors (its
+// streams and locales), which cost a sizeable share of so short a run; the system reclaims the
+// rest. Sanitizer builds end normally, so that the leak check still runs.
+void EndHeadlessRun(int code) {
+#ifndef __SANITIZE_ADDRESS__
+  std::fflush(nullptr);
+  std::_Exit(code);
+#else
+  static_cast<void>(code);
+#endif
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
   const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (const auto* code = std::get_if<TExitCode>(&parsed)) return ToInt(*code);
-  return ToInt(Run(std::get<TOptions>(parsed)));
+  const TOptions& options = std::get<TOptions>(parsed);
+  const int code = ToInt(Run(options));
+  if (options.Headless()) EndHeadlessRun(code);
+  return code;
 }
 
 }  // namespace program
