@@ -23,7 +23,7 @@ class TFirstAbove {
     const bool aboveLeft = k == 0 || Y_[k - 1] <= v;
     const bool belowRight = k == Y_.size() || v < Y_[k];
     if (aboveLeft && belowRight) return k;
-    return static_cast<std::size_t>(std::ranges::upper_bound(Y_, v) - Y_.begin());
+    return static_cast<std::size_t>(std::upper_bound(Y_.begin(), Y_.end(), v) - Y_.begin());
   }
 
  private:

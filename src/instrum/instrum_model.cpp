@@ -30,9 +30,10 @@ constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
 constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
 constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
 
-// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
-constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
-constexpr TInstrumFloat kRelayLowestExponent = -99.0f;
+// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws (whole numbers, so
+// that they can be template arguments of ExpAbove).
+constexpr int kGaussLowestExponent = -100;
+constexpr int kRelayLowestExponent = -99;
 
 bool Contains(std::uint16_t settings, std::uint16_t mask) {
   return (settings & mask) == mask;
@@ -65,10 +66,11 @@ TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
 // exp(e) with the exponent held at its lowest value Lowest. Far from the centre the exponent is
 // held there for many interval ends in a row (over 40% of them for the scenario's normal laws),
 // so exp(Lowest) is computed once, by the same function, and kept.
-template <TInstrumFloat Lowest>
+template <int Lowest>
 Extended ExpAbove(TInstrumFloat e) {
-  static const Extended atLowest = support::Exp(static_cast<Extended>(Lowest));
-  return e < Lowest ? atLowest : support::Exp(static_cast<Extended>(e));
+  constexpr auto lowest = static_cast<TInstrumFloat>(Lowest);
+  static const Extended atLowest = support::Exp(static_cast<Extended>(lowest));
+  return e < lowest ? atLowest : support::Exp(static_cast<Extended>(e));
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.

@@ -164,7 +164,7 @@ void RunLengthDeflater::PutRun() {
   CountIntoChecksum(last_, run_);
   while (run_ >= kShortestMatch) {
     const std::uint64_t length = std::min(run_, kLongestMatch);
-    const TCode match = kMatchCodes.byLength[length];
+    const TCode match = kMatchCodes.byLength[static_cast<std::size_t>(length)];
     PutBits(match.bits, match.count);
     run_ -= length;
   }

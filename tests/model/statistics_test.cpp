@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "instrum/instrum.h"
 #include "model_fixture.h"
+#include "support/extended.h"
 
 namespace {
 
@@ -45,16 +45,17 @@ struct TReference {
   float mean, sigma;
 };
 TReference ReferenceStatistics(const std::vector<float>& values) {
-  using Extended = long double;
+  using support::Extended;
+  using support::Stored;
   float E = 0.0f;
-  for (const float v : values) E = static_cast<float>(static_cast<Extended>(E) + v);
-  E = static_cast<float>(static_cast<Extended>(E) / values.size());
+  for (const float v : values) E = Stored(static_cast<Extended>(E) + v);
+  E = Stored(static_cast<Extended>(E) / values.size());
   float S = 0.0f;
   for (const float v : values) {
-    const float K = static_cast<float>(static_cast<Extended>(v) - E);
-    S = static_cast<float>(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
+    const float K = Stored(static_cast<Extended>(v) - E);
+    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
   }
-  return {E, static_cast<float>(std::sqrt(static_cast<Extended>(S) / values.size()))};
+  return {E, Stored(support::Sqrt(static_cast<Extended>(S) / values.size()))};
 }
 
 // Tables whose sums round at nearly every addition, over several magnitudes: the computed
