@@ -100,10 +100,10 @@ TEST(Convert, ASingleRoundsAsItsExtendedWidening) {
     SCOPED_TRACE(testing::Message() << "value " << v);
     std::feclearexcept(FE_ALL_EXCEPT);
     const std::int32_t expected = support::RoundToNearest(support::Extended(v));
-    const bool invalid = std::fetestexcept(FE_INVALID) != 0;
+    const bool invalid = InvalidRaised();
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_EQ(support::RoundSingleToNearest(v), expected);
-    EXPECT_EQ(std::fetestexcept(FE_INVALID) != 0, invalid);
+    EXPECT_EQ(InvalidRaised(), invalid);
   }
 }
 
