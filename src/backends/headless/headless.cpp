@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <string>
 
 namespace backends {
 namespace {
@@ -53,17 +55,33 @@ class InterruptsHeld {
   sigset_t unblocked_{};
 };
 
-devices::TKeyResult ReadKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
+// Waits until the terminal has input (or has gone away).
+devices::TKeyResult AwaitKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
   const InterruptsHeld held;
   while (interrupt_request == 0) {
     pollfd input{fd, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, held.unblocked());
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return devices::TKeyResult::kClosed;
-    char key = 0;
-    return read(fd, &key, 1) == 1 ? devices::TKeyResult::kKey : devices::TKeyResult::kClosed;
+    return ready < 0 ? devices::TKeyResult::kClosed : devices::TKeyResult::kKey;
   }
   return devices::TKeyResult::kInterrupted;
+}
+
+// How long the rest of a key's byte sequence may take to follow its first byte.
+constexpr int kSequenceGapMs = 30;
+
+// The bytes of one key press: the first, and those that follow at once after an Esc.
+std::string ReadKeyBytes(int fd) {
+  std::string bytes;
+  char byte = 0;
+  if (read(fd, &byte, 1) != 1) return bytes;
+  bytes.push_back(byte);
+  pollfd more{fd, POLLIN, 0};
+  while (bytes.front() == devices::kKeyEscape && bytes.size() < 8 &&
+         poll(&more, 1, kSequenceGapMs) > 0 && read(fd, &byte, 1) == 1) {
+    bytes.push_back(byte);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -73,11 +91,44 @@ devices::TKeyResult HeadlessBackend::WaitForKey() {
   return WaitForTerminalKey(STDIN_FILENO, interrupt_request_);
 }
 
+devices::TKeyPress HeadlessBackend::ReadKey() {
+  if (isatty(STDIN_FILENO) == 0) return {devices::TKeyResult::kClosed, devices::kNoKey};
+  return ReadTerminalKey(STDIN_FILENO, interrupt_request_);
+}
+
+devices::TKeyCode DecodeTerminalKey(std::string_view bytes) {
+  if (bytes.size() == 1) {
+    const auto c = static_cast<unsigned char>(bytes.front());
+    if (std::isalnum(c) != 0) return static_cast<devices::TKeyCode>(std::toupper(c));
+    if (c == devices::kKeySpace || c == devices::kKeyEscape) return c;
+    return devices::kNoKey;
+  }
+  if (bytes == "\x1b[D" || bytes == "\x1bOD") return devices::kKeyLeft;
+  if (bytes == "\x1b[C" || bytes == "\x1bOC") return devices::kKeyRight;
+  if (bytes == "\x1b[A" || bytes == "\x1bOA") return devices::kKeyUp;
+  if (bytes == "\x1b[B" || bytes == "\x1bOB") return devices::kKeyDown;
+  if (bytes == "\x1bOP" || bytes == "\x1b[11~" || bytes == "\x1b[[A") return devices::kKeyF1;
+  return devices::kNoKey;
+}
+
+devices::TKeyPress ReadTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
+  const RawTerminal raw(fd);
+  const devices::TKeyResult result = AwaitKey(fd, interrupt_request);
+  if (result != devices::TKeyResult::kKey) return {result, devices::kNoKey};
+  const std::string bytes = ReadKeyBytes(fd);
+  if (bytes.empty()) return {devices::TKeyResult::kClosed, devices::kNoKey};
+  return {devices::TKeyResult::kKey, DecodeTerminalKey(bytes)};
+}
+
 devices::TKeyResult WaitForTerminalKey(int fd,
                                        const volatile std::sig_atomic_t& interrupt_request) {
   const RawTerminal raw(fd);
   tcflush(fd, TCIFLUSH);
-  const devices::TKeyResult result = ReadKey(fd, interrupt_request);
+  devices::TKeyResult result = AwaitKey(fd, interrupt_request);
+  char key = 0;
+  if (result == devices::TKeyResult::kKey && read(fd, &key, 1) != 1) {
+    result = devices::TKeyResult::kClosed;
+  }
   // The rest of a key that sends several bytes (arrows, function keys) is not left behind.
   tcflush(fd, TCIFLUSH);
   return result;

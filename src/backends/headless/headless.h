@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <string_view>
 
 #include "devices/devices.h"
 #include "graph/graph.h"
@@ -22,6 +23,9 @@ class HeadlessBackend final : public devices::Backend {
   // With standard input a terminal: discards what was typed, then reads one key in raw mode.
   // Otherwise there is no key to wait for, and the wait ends at once.
   devices::TKeyResult WaitForKey() override;
+  // With standard input a terminal: the next key typed, in raw mode. Otherwise there are no
+  // more keys, and the result is kClosed.
+  devices::TKeyPress ReadKey() override;
 
  private:
   graph::MemoryDisplay display_;
@@ -32,5 +36,13 @@ class HeadlessBackend final : public devices::Backend {
 // editing; Ctrl-C still raises SIGINT. Ends with kInterrupted as soon as `interrupt_request` is
 // set, and with kClosed when the terminal goes away. The terminal's settings are restored.
 devices::TKeyResult WaitForTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request);
+
+// Reads the next key from the terminal `fd` without echo or line editing, keeping what was typed
+// before, and decodes the bytes a terminal sends for it: letters, digits, Space, Esc, the arrows
+// and F1. Ends like WaitForTerminalKey on an interrupt request or a closed terminal.
+devices::TKeyPress ReadTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request);
+
+// The key that the bytes a terminal sent for one key press stand for; kNoKey for other keys.
+devices::TKeyCode DecodeTerminalKey(std::string_view bytes);
 
 }  // namespace backends

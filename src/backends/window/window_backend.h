@@ -22,6 +22,10 @@ enum class TKeyMeaning {
 
 TKeyMeaning MeaningOf(const SDL_KeyboardEvent& key);
 
+// The key's identity for the explore mode: letters and digits by their place on the keyboard, so
+// that they work under any layout, and Space, Esc, the arrows and F1; kNoKey for others.
+devices::TKeyCode CodeOf(const SDL_Keysym& key);
+
 // Owns the window system for the backend's lifetime; shuts it down last.
 class SdlSession {
  public:
@@ -39,6 +43,8 @@ class WindowBackend final : public devices::Backend {
   devices::AudioSink* audio() override { return audio_.get(); }
   void Present() override;
   devices::TKeyResult WaitForKey() override;
+  // Keys typed ahead are kept; the window is shown while it waits.
+  devices::TKeyPress ReadKey() override;
 
  private:
   bool Interrupted() const { return interrupt_request_ != nullptr && *interrupt_request_ != 0; }
