@@ -11,6 +11,8 @@
 #include <ostream>
 #include <system_error>
 
+#include "program/explore_keys.h"
+
 namespace program {
 namespace {
 
@@ -75,6 +77,28 @@ std::string OutputsProblem(const std::array<TOutputOption, 3>& outputs) {
   return SameFileProblem(outputs);
 }
 
+// The explore mode's options; --keys and --lang need --explore.
+void AddExploreOptions(CLI::App& app, TOptions& options) {
+  CLI::Option* explore =
+      app.add_flag("--explore", options.Explore, "Keep the screen open and change it with keys");
+  app.add_option("--keys", options.Keys,
+                 "Keys applied first in explore mode, e.g. \"T I 2 L <Left>\"")
+      ->type_name("KEYS")
+      ->needs(explore)
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            std::string problem;
+            return ParseKeyNames(text, problem) ? std::string{} : problem;
+          },
+          "", "keys"));
+  app.add_option_function<std::string>(
+         "--lang", [&options](const std::string& lang) { options.English = lang == "en"; },
+         "Labels in explore mode: ru (the default) or en")
+      ->type_name("ru|en")
+      ->needs(explore)
+      ->check(CLI::IsMember({"ru", "en"}));
+}
+
 void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
                 std::array<TOutputOption, 3>& outputs) {
   outputs = {{{"--screenshot", &options.Screenshot, nullptr},
@@ -105,6 +129,7 @@ void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
   app.add_flag("--report", options.Report,
                "Print the five names with their means and standard deviations");
   app.add_flag("--no-wait", options.NoWait, "End without waiting for a key");
+  AddExploreOptions(app, options);
   for (CLI::Option* option : app.get_options()) {
     option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   }

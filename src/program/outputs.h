@@ -18,9 +18,10 @@ std::string ReportText(const TInstruments& parts);
 // cell empty.
 std::string SeriesCsv(const TInstruments& parts);
 
-// Writes the files the options name and prints the report if asked. Returns the first error
-// text, empty on success.
+// Writes the files the options name and prints the report if asked: ReportText(parts), or
+// `report` when one is given. Returns the first error text, empty on success.
 std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
-                         const platform::WavRecorder& recording);
+                         const platform::WavRecorder& recording,
+                         const std::string* report = nullptr);
 
 }  // namespace program
