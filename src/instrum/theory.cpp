@@ -44,6 +44,10 @@ constexpr int kNodes = 12;
 // distance from 0, and a panel is split into no more pieces than this.
 constexpr double kPanelShareOfSpread = 0.5;
 constexpr int kMostPieces = 64;
+// Points of the table a product's smooth distribution function is interpolated from.
+constexpr int kTableSize = 1024;
+// The table spans the product's mean plus and minus this many standard deviations, or less.
+constexpr double kTableReach = 8.0;
 // Mass of a law that a panel towards 0 may leave out.
 constexpr double kNegligibleMass = 1e-12;
 
@@ -392,11 +396,29 @@ TDistribution TDistribution::Times(const TLaw& factor) const {
   product.factor_ = factor;
   if (!SmoothCdf(factor)) return product;
   const double share = 1.0 / static_cast<double>(parts_.size());
+  double low = kInfinity;
+  double high = -kInfinity;
+  const std::vector<double> factor_reach = PanelPoints(factor);
   for (const TLaw& part : parts_) {
     ForEachNode(part, ProductPanels(part, factor), [&](double x, double weight) {
       product.node_x_.push_back(x);
       product.node_weight_.push_back(weight * share);
     });
+    const std::vector<double> reach = PanelPoints(part);
+    for (const double x : {reach.front(), reach.back()}) {
+      for (const double t : {factor_reach.front(), factor_reach.back()}) {
+        low = std::min(low, x * t);
+        high = std::max(high, x * t);
+      }
+    }
+  }
+  // Beyond the table the integral is taken at x itself, so the table need only span the bulk.
+  low = std::max(low, product.Mean() - kTableReach * product.Sigma());
+  high = std::min(high, product.Mean() + kTableReach * product.Sigma());
+  product.table_from_ = low;
+  product.table_step_ = (high - low) / (kTableSize - 1);
+  for (int k = 0; k < kTableSize; ++k) {
+    product.table_.push_back(product.IntegratedCdf(low + product.table_step_ * k));
   }
   return product;
 }
@@ -418,12 +440,26 @@ double TDistribution::Sigma() const {
 }
 
 double TDistribution::Cdf(double x) const {
+  if (!has_factor_) {
+    double below = 0.0;
+    for (const TLaw& part : parts_) below += theory::Cdf(part, x);
+    return below / static_cast<double>(parts_.size());
+  }
+  const double position = (x - table_from_) / table_step_;
+  if (table_.empty() || !(position >= 1.0 && position < kTableSize - 2.0)) return IntegratedCdf(x);
+  // Cubic interpolation through the four table points around x.
+  const auto k = static_cast<std::size_t>(position);
+  const double t = position - static_cast<double>(k);
+  const double y0 = table_[k - 1], y1 = table_[k], y2 = table_[k + 1], y3 = table_[k + 2];
+  const double value =
+      y1 + t * (-y0 / 3.0 - y1 / 2.0 + y2 - y3 / 6.0 +
+                t * ((y0 + y2) / 2.0 - y1 + t * ((y3 - y0) / 6.0 + (y1 - y2) / 2.0)));
+  return std::clamp(value, 0.0, 1.0);
+}
+
+double TDistribution::IntegratedCdf(double x) const {
   const double share = 1.0 / static_cast<double>(parts_.size());
   double below = 0.0;
-  if (!has_factor_) {
-    for (const TLaw& part : parts_) below += theory::Cdf(part, x);
-    return below * share;
-  }
   if (!node_x_.empty()) {
     for (std::size_t i = 0; i < node_x_.size(); ++i) {
       below += node_weight_[i] * ProductBelow(factor_, x, node_x_[i]);

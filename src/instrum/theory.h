@@ -44,17 +44,25 @@ class TDistribution {
 
   double Mean() const;
   double Sigma() const;
-  // The distribution function; for a product integrated numerically, to within 1e-6.
+  // The distribution function; for a product integrated numerically, to within 1e-6. Where the
+  // factor's distribution function is smooth, so is the product's, and it is interpolated from a
+  // table of integrated values made once.
   double Cdf(double x) const;
+  // For a product: the integral at x itself, without the table.
+  double IntegratedCdf(double x) const;
 
  private:
   std::vector<TLaw> parts_;
   bool has_factor_ = false;
   TLaw factor_;
-  // For a product with a factor whose distribution function is smooth: the quadrature nodes of
-  // every part (value and weight times density), the same for every x.
+  // For a product with a smooth factor: the quadrature nodes of every part (value, and weight
+  // times density), the same for every x, and the table of the distribution function at
+  // `table_size` equally spaced points from table_from_ in steps of table_step_.
   std::vector<double> node_x_;
   std::vector<double> node_weight_;
+  std::vector<double> table_;
+  double table_from_ = 0.0;
+  double table_step_ = 0.0;
 };
 
 // Fills the instrument's table with independent draws from `law`: its inverse distribution

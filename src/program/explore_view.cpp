@@ -263,6 +263,18 @@ std::array<TInstrument*, 5> Drawn(TInstruments& parts) {
           parts.TwoDiametersSum.get(), parts.Weight.get()};
 }
 
+const std::array<double, 5>& FindDistances(TExploreView& view) {
+  if (!view.Distances) {
+    const std::array<const TInstrument*, 5> order = view.Parts.InDrawingOrder();
+    std::array<double, 5> found{};
+    for (std::size_t b = 0; b < order.size(); ++b) {
+      found[b] = theory::KolmogorovDistance(order[b]->Measures(), view.Laws[b]);
+    }
+    view.Distances = found;
+  }
+  return *view.Distances;
+}
+
 }  // namespace
 
 TScenarioSetup ExploreSetup(const TExploreState& state) {
@@ -293,10 +305,6 @@ TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend) 
     view.Parts = RunScenario(backend, ExploreSetup(state));
   }
   view.Laws = LawsOf(state);
-  const std::array<const TInstrument*, 5> order = view.Parts.InDrawingOrder();
-  for (std::size_t b = 0; b < order.size(); ++b) {
-    view.Distances[b] = theory::KolmogorovDistance(order[b]->Measures(), view.Laws[b]);
-  }
   DrawLayers(state, view);
   return view;
 }
@@ -307,7 +315,7 @@ void DrawLayers(const TExploreState& state, TExploreView& view) {
     TInstrument& Obj = *order[b];
     if (state.Theory) {
       DrawTheoryCurves(Obj, view.Laws[b]);
-      WriteTheoryText(b, Obj, view.Laws[b], view.Distances[b]);
+      WriteTheoryText(b, Obj, view.Laws[b], FindDistances(view)[b]);
     }
     if (state.Axes) DrawAxes(Obj);
   }
@@ -315,16 +323,17 @@ void DrawLayers(const TExploreState& state, TExploreView& view) {
   if (state.Help) DrawHelp(HelpLines(state.English));
 }
 
-std::string ExploreReport(const TExploreView& view) {
+std::string ExploreReport(TExploreView& view) {
   std::string text;
   const std::array<const TInstrument*, 5> order = view.Parts.InDrawingOrder();
+  const std::array<double, 5>& distances = FindDistances(view);
   for (std::size_t b = 0; b < order.size(); ++b) {
     for (const std::string& line : ParameterLines(*order[b])) {
       text += platform::Utf8FromCp866(line) + '\n';
     }
     text += "law E = " + Fixed(view.Laws[b].Mean(), 5) + '\n';
     text += "law S = " + Fixed(view.Laws[b].Sigma(), 5) + '\n';
-    text += "D = " + Fixed(view.Distances[b], 5) + '\n';
+    text += "D = " + Fixed(distances[b], 5) + '\n';
   }
   return text;
 }

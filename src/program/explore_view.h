@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "devices/devices.h"
@@ -18,15 +19,17 @@ namespace program {
 struct TExploreView {
   TInstruments Parts;
   std::array<theory::TDistribution, 5> Laws;
-  std::array<double, 5> Distances{};  // Kolmogorov distances of the series from their laws
+  // The Kolmogorov distances of the series from their laws, found where they are shown.
+  std::optional<std::array<double, 5>> Distances;
 };
 
 // The scenario's setup for the state: its count, its names, and each basic quantity's law, range
 // and sampling scheme.
 TScenarioSetup ExploreSetup(const TExploreState& state);
 
-// Draws the screen for the state, on a cleared screen, without presenting it. The scenario runs
-// with the program's arithmetic trapping, as in the demonstration.
+// Draws the screen for the state, on a cleared screen, presenting it only where the scenario
+// presents it on `backend`. The scenario runs with the program's arithmetic trapping, as in the
+// demonstration.
 TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend);
 
 // The layers over the scenario's screen: theory, axes, status line, help. The instruments' windows
@@ -35,6 +38,6 @@ void DrawLayers(const TExploreState& state, TExploreView& view);
 
 // The report: each text block as the screen shows it, followed by "law E = ", "law S = " and
 // "D = ", five decimals each. UTF-8.
-std::string ExploreReport(const TExploreView& view);
+std::string ExploreReport(TExploreView& view);
 
 }  // namespace program

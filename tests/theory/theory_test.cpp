@@ -216,6 +216,12 @@ TEST(Product, MatchesTheOtherOrderOfIntegrationToOneMillionth) {
                   ProductReference(row.parts, row.factor, w, row.factor_pieces, row.part_corners),
                   1e-6);
     }
+    // Between the points of its table, the interpolated function stays with the integral.
+    for (int k = -600; k <= 600; ++k) {
+      const double w = mean + sigma * k / 100.0;
+      SCOPED_TRACE(w);
+      EXPECT_NEAR(product.Cdf(w), product.IntegratedCdf(w), 1e-6);
+    }
   }
 }
 
