@@ -7,12 +7,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <optional>
 #include <string>
 
 namespace backends {
-namespace {
 
-// The terminal without line editing and echo for its lifetime; signals keep working.
 class RawTerminal {
  public:
   explicit RawTerminal(int fd) : fd_(fd), active_(tcgetattr(fd, &saved_) == 0) {
@@ -34,6 +33,8 @@ class RawTerminal {
   termios saved_{};
   bool active_;
 };
+
+namespace {
 
 // SIGINT and SIGTERM held back for its lifetime, so that a request cannot slip in between
 // looking at the flag and starting to wait; `unblocked()` is the mask to wait with.
@@ -69,17 +70,38 @@ devices::TKeyResult AwaitKey(int fd, const volatile std::sig_atomic_t& interrupt
 
 // How long the rest of a key's byte sequence may take to follow its first byte.
 constexpr int kSequenceGapMs = 30;
+constexpr std::size_t kLongestSequence = 8;
 
-// The bytes of one key press: the first, and those that follow at once after an Esc.
+// The next byte if one follows within the gap of a key's byte sequence.
+std::optional<char> FollowingByte(int fd) {
+  pollfd more{fd, POLLIN, 0};
+  char byte = 0;
+  if (poll(&more, 1, kSequenceGapMs) > 0 && read(fd, &byte, 1) == 1) return byte;
+  return std::nullopt;
+}
+
+// The bytes of one key press: one byte, or Esc with the sequence that follows it at once: "[",
+// parameters and a final byte (from @ to ~), or "O" and one byte.
 std::string ReadKeyBytes(int fd) {
   std::string bytes;
   char byte = 0;
   if (read(fd, &byte, 1) != 1) return bytes;
   bytes.push_back(byte);
-  pollfd more{fd, POLLIN, 0};
-  while (bytes.front() == devices::kKeyEscape && bytes.size() < 8 &&
-         poll(&more, 1, kSequenceGapMs) > 0 && read(fd, &byte, 1) == 1) {
-    bytes.push_back(byte);
+  if (byte != devices::kKeyEscape) return bytes;
+  const std::optional<char> kind = FollowingByte(fd);
+  if (!kind) return bytes;
+  bytes.push_back(*kind);
+  if (*kind == 'O') {
+    if (const std::optional<char> last = FollowingByte(fd)) bytes.push_back(*last);
+  } else if (*kind == '[') {
+    while (bytes.size() < kLongestSequence) {
+      const std::optional<char> next = FollowingByte(fd);
+      if (!next) break;
+      bytes.push_back(*next);
+      // A second "[" starts the Linux console's function keys ("\x1b[[A").
+      const bool second_bracket = *next == '[' && bytes.size() == 3;
+      if (*next >= '@' && *next <= '~' && !second_bracket) break;
+    }
   }
   return bytes;
 }
@@ -91,9 +113,17 @@ devices::TKeyResult HeadlessBackend::WaitForKey() {
   return WaitForTerminalKey(STDIN_FILENO, interrupt_request_);
 }
 
+HeadlessBackend::HeadlessBackend(const volatile std::sig_atomic_t& interrupt_request)
+    : interrupt_request_(interrupt_request) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
 devices::TKeyPress HeadlessBackend::ReadKey() {
   if (isatty(STDIN_FILENO) == 0) return {devices::TKeyResult::kClosed, devices::kNoKey};
-  return ReadTerminalKey(STDIN_FILENO, interrupt_request_);
+  if (!raw_) raw_ = std::make_unique<RawTerminal>(STDIN_FILENO);
+  const devices::TKeyPress press = ReadTerminalKey(STDIN_FILENO, interrupt_request_);
+  if (press.Result != devices::TKeyResult::kKey) raw_.reset();
+  return press;
 }
 
 devices::TKeyCode DecodeTerminalKey(std::string_view bytes) {
@@ -112,7 +142,6 @@ devices::TKeyCode DecodeTerminalKey(std::string_view bytes) {
 }
 
 devices::TKeyPress ReadTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
-  const RawTerminal raw(fd);
   const devices::TKeyResult result = AwaitKey(fd, interrupt_request);
   if (result != devices::TKeyResult::kKey) return {result, devices::kNoKey};
   const std::string bytes = ReadKeyBytes(fd);
