@@ -21,12 +21,7 @@
 namespace theory {
 namespace {
 
-using instrum::dftGauss;
-using instrum::dftHarmonic;
-using instrum::dftMaxwell;
-using instrum::dftRelay;
-using instrum::dftSmooth;
-using instrum::dftUser;
+using enum instrum::TDistributeFunctionType;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

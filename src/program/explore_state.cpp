@@ -9,12 +9,7 @@
 namespace program {
 namespace {
 
-using instrum::dftGauss;
-using instrum::dftHarmonic;
-using instrum::dftMaxwell;
-using instrum::dftRelay;
-using instrum::dftSmooth;
-using instrum::dftUser;
+using enum instrum::TDistributeFunctionType;
 
 constexpr double kSpreadStep = 0.1;
 // The value range reaches at least this far into the law's upper tail.

@@ -126,9 +126,10 @@ int TextWidth(std::string_view text) {
   return static_cast<int>(text.size()) * console::kCellWidth;
 }
 
+// Four significant digits, and whole numbers from 10,000 on (never an exponent).
 std::string Short(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
+  std::snprintf(text, sizeof text, std::fabs(value) < 1e4 ? "%.4g" : "%.0f", value);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <optional>
 #include <regex>
 #include <string>
@@ -294,6 +295,17 @@ TEST(ExploreRun, KeysTypedOnTheTerminalActAsTheirNamesDo) {
   const TExploreRun named = Explore({"--keys", "T 2 <Up> L"});
   ASSERT_TRUE(typed && named.screen);
   EXPECT_TRUE(SameRows(*typed, *named.screen, 0, graph::kScreenHeight));
+}
+
+TEST(ExploreRun, CtrlCOnTheTerminalStillEndsWith255) {
+  TempFolder folder;
+  TerminalRun terminal(MEASDEMO_BINARY,
+                       {"--explore", "--screenshot", folder / "s.png", "--clock", kClock});
+  ASSERT_TRUE(terminal.WaitUntilRawMode(std::chrono::seconds(20)));
+  terminal.Type("T");
+  terminal.Signal(SIGINT);
+  EXPECT_EQ(terminal.Wait(std::chrono::seconds(20)), 255);
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 }  // namespace

@@ -14,12 +14,7 @@
 
 namespace {
 
-using instrum::dftGauss;
-using instrum::dftHarmonic;
-using instrum::dftMaxwell;
-using instrum::dftRelay;
-using instrum::dftSmooth;
-using instrum::dftUser;
+using enum instrum::TDistributeFunctionType;
 using theory::TDistribution;
 using theory::TLaw;
 using theory_test::Integrate;
