@@ -113,9 +113,9 @@ void DrawTextAt(int x, int y, std::string_view cp866, std::uint8_t color) {
     const std::span<const std::uint8_t> rows =
         glyph ? font.GlyphRows(*glyph) : std::span<const std::uint8_t>{};
     for (std::size_t row = 0; row < rows.size(); ++row) {
+      const unsigned bits = rows[row];
       for (int bit = 0; bit < console::kCellWidth; ++bit) {
-        if (((rows[row] << bit) & 0x80u) != 0)
-          screen.Set(x + bit, y + static_cast<int>(row), color);
+        if (((bits << bit) & 0x80u) != 0) screen.Set(x + bit, y + static_cast<int>(row), color);
       }
     }
     x += console::kCellWidth;
