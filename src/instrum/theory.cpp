@@ -40,7 +40,9 @@ constexpr int kNodes = 12;
 constexpr double kPanelShareOfSpread = 0.5;
 constexpr int kMostPieces = 64;
 // Points of the table a product's smooth distribution function is interpolated from.
-constexpr int kTableSize = 1024;
+constexpr std::size_t kTableSize = 1024;
+// How far the interpolation may miss the integral in the middle of a cell of the table.
+constexpr double kCellTolerance = 1e-7;
 // The table spans the product's mean plus and minus this many standard deviations, or less.
 constexpr double kTableReach = 8.0;
 // Mass of a law that a panel towards 0 may leave out.
@@ -389,16 +391,18 @@ TDistribution TDistribution::Times(const TLaw& factor) const {
   TDistribution product = *this;
   product.has_factor_ = true;
   product.factor_ = factor;
-  if (!SmoothCdf(factor)) return product;
+  const bool smooth = SmoothCdf(factor);
   const double share = 1.0 / static_cast<double>(parts_.size());
   double low = kInfinity;
   double high = -kInfinity;
   const std::vector<double> factor_reach = PanelPoints(factor);
   for (const TLaw& part : parts_) {
-    ForEachNode(part, ProductPanels(part, factor), [&](double x, double weight) {
-      product.node_x_.push_back(x);
-      product.node_weight_.push_back(weight * share);
-    });
+    if (smooth) {
+      ForEachNode(part, ProductPanels(part, factor), [&](double x, double weight) {
+        product.node_x_.push_back(x);
+        product.node_weight_.push_back(weight * share);
+      });
+    }
     const std::vector<double> reach = PanelPoints(part);
     for (const double x : {reach.front(), reach.back()}) {
       for (const double t : {factor_reach.front(), factor_reach.back()}) {
@@ -412,8 +416,19 @@ TDistribution TDistribution::Times(const TLaw& factor) const {
   high = std::min(high, product.Mean() + kTableReach * product.Sigma());
   product.table_from_ = low;
   product.table_step_ = (high - low) / (kTableSize - 1);
-  for (int k = 0; k < kTableSize; ++k) {
-    product.table_.push_back(product.IntegratedCdf(low + product.table_step_ * k));
+  for (std::size_t k = 0; k < kTableSize; ++k) {
+    product.table_.push_back(
+        product.IntegratedCdf(low + product.table_step_ * static_cast<double>(k)));
+  }
+  // A factor with corners can give the product corners too: the cells where the interpolation
+  // misses the integral at their middle take the integral itself.
+  if (!smooth) {
+    product.exact_cells_.assign(kTableSize, false);
+    for (std::size_t k = 1; k + 2 < kTableSize; ++k) {
+      const double middle = low + product.table_step_ * (static_cast<double>(k) + 0.5);
+      product.exact_cells_[k] =
+          std::fabs(product.Interpolated(k, 0.5) - product.IntegratedCdf(middle)) > kCellTolerance;
+    }
   }
   return product;
 }
@@ -427,8 +442,9 @@ double TDistribution::Mean() const {
 
 double TDistribution::Sigma() const {
   double second = 0.0;
-  for (const TLaw& part : parts_)
+  for (const TLaw& part : parts_) {
     second += Square(theory::Sigma(part)) + Square(theory::Mean(part));
+  }
   second /= static_cast<double>(parts_.size());
   if (has_factor_) second *= Square(theory::Sigma(factor_)) + Square(theory::Mean(factor_));
   return std::sqrt(std::max(0.0, second - Square(Mean())));
@@ -442,14 +458,16 @@ double TDistribution::Cdf(double x) const {
   }
   const double position = (x - table_from_) / table_step_;
   if (table_.empty() || !(position >= 1.0 && position < kTableSize - 2.0)) return IntegratedCdf(x);
-  // Cubic interpolation through the four table points around x.
   const auto k = static_cast<std::size_t>(position);
-  const double t = position - static_cast<double>(k);
+  if (!exact_cells_.empty() && exact_cells_[k]) return IntegratedCdf(x);
+  return std::clamp(Interpolated(k, position - static_cast<double>(k)), 0.0, 1.0);
+}
+
+// Cubic interpolation through the four table points around cell k, at t of the way through it.
+double TDistribution::Interpolated(std::size_t k, double t) const {
   const double y0 = table_[k - 1], y1 = table_[k], y2 = table_[k + 1], y3 = table_[k + 2];
-  const double value =
-      y1 + t * (-y0 / 3.0 - y1 / 2.0 + y2 - y3 / 6.0 +
-                t * ((y0 + y2) / 2.0 - y1 + t * ((y3 - y0) / 6.0 + (y1 - y2) / 2.0)));
-  return std::clamp(value, 0.0, 1.0);
+  return y1 + t * (-y0 / 3.0 - y1 / 2.0 + y2 - y3 / 6.0 +
+                   t * ((y0 + y2) / 2.0 - y1 + t * ((y3 - y0) / 6.0 + (y1 - y2) / 2.0)));
 }
 
 double TDistribution::IntegratedCdf(double x) const {

@@ -20,6 +20,8 @@ struct TLaw {
   instrum::TDistributeFunctionType Type = instrum::dftUnknown;
   double A = 0.0;
   double B = 0.0;
+
+  bool operator==(const TLaw&) const = default;
 };
 
 double Mean(const TLaw& law);
@@ -44,14 +46,16 @@ class TDistribution {
 
   double Mean() const;
   double Sigma() const;
-  // The distribution function; for a product integrated numerically, to within 1e-6. Where the
-  // factor's distribution function is smooth, so is the product's, and it is interpolated from a
-  // table of integrated values made once.
+  // The distribution function; for a product integrated numerically, to within 1e-6, and
+  // interpolated from a table of integrated values made once, except where the interpolation
+  // would miss (the corners that a factor with corners can give the product).
   double Cdf(double x) const;
   // For a product: the integral at x itself, without the table.
   double IntegratedCdf(double x) const;
 
  private:
+  double Interpolated(std::size_t cell, double t) const;
+
   std::vector<TLaw> parts_;
   bool has_factor_ = false;
   TLaw factor_;
@@ -61,6 +65,7 @@ class TDistribution {
   std::vector<double> node_x_;
   std::vector<double> node_weight_;
   std::vector<double> table_;
+  std::vector<bool> exact_cells_;  // with a factor that has corners: cells not interpolated
   double table_from_ = 0.0;
   double table_step_ = 0.0;
 };

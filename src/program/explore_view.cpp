@@ -66,13 +66,19 @@ void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
   Obj.SetMaxValue(p.MaxValue);
 }
 
-std::array<TDistribution, 5> LawsOf(const TExploreState& state) {
-  const theory::TLaw first = TheoryOf(state.Basic[0]);
-  const theory::TLaw second = TheoryOf(state.Basic[1]);
-  const theory::TLaw thickness = TheoryOf(state.Basic[2]);
-  const TDistribution pooled = TDistribution::Mixture({first, second});
-  return {TDistribution::Of(first), TDistribution::Of(second), TDistribution::Of(thickness), pooled,
-          pooled.Times(thickness)};
+// The five quantities' laws, in drawing order; kept while the basic laws stay the same, since
+// the product's table takes a while to make.
+const std::array<TDistribution, 5>& LawsOf(const TExploreState& state) {
+  static std::array<theory::TLaw, kBasicQuantities> made_for{};
+  static std::array<TDistribution, 5> laws;
+  const std::array<theory::TLaw, kBasicQuantities> basic{
+      TheoryOf(state.Basic[0]), TheoryOf(state.Basic[1]), TheoryOf(state.Basic[2])};
+  if (basic == made_for) return laws;
+  const TDistribution pooled = TDistribution::Mixture({basic[0], basic[1]});
+  laws = {TDistribution::Of(basic[0]), TDistribution::Of(basic[1]), TDistribution::Of(basic[2]),
+          pooled, pooled.Times(basic[2])};
+  made_for = basic;
+  return laws;
 }
 
 // The value with `decimals` decimals, between `before` and `after`.
