@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev                     # the fuzz targets
   clang-format                                 # the formatting check
   xvfb xdotool x11-apps imagemagick libx11-dev # the real-window test
+  libxext-dev libxdamage-dev                   # the first-frame timing in bench/window.sh
   time                                         # peak memory in bench/startup.sh
 )
 missing=()
