@@ -4,8 +4,9 @@
 // the expected size, every pixel of the expected picture. The clock starts just before the
 // program is executed; it stops when the server reports the damage that completed the picture
 // (the X DAMAGE extension), so the time of the check itself is not counted. Each report is checked
-// by reading the whole window back through shared memory. Peak memory is the program's maximum
-// resident set size over its whole run, as the kernel reports it when the program ends.
+// by reading the damaged part of the window back through shared memory. Peak memory is the
+// program's maximum resident set size over its whole run, as the kernel reports it when the program
+// ends.
 //
 // Usage: measdemo_first_frame PICTURE.rgb WIDTH HEIGHT SCALE PROGRAM [ARGUMENT...]
 //   PICTURE.rgb: WIDTH x HEIGHT raw 8-bit RGB; the window must show it at SCALE times its size.
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,56 +66,82 @@ std::optional<TPicture> ReadPicture(const char* path, int width, int height, int
   return picture;
 }
 
-// A shared-memory image of the window's full size, reused for every check.
-class WindowGrabber {
+// Which pixels of the window already show the picture. Only the parts that the server reports as
+// damaged are read back, through shared memory, so the watch costs the server little.
+class Mirror {
  public:
-  WindowGrabber(Display* display, int width, int height) : display_(display) {
+  Mirror(Display* display, const TPicture& picture)
+      : display_(display),
+        picture_(picture),
+        width_(picture.Width * picture.Scale),
+        height_(picture.Height * picture.Scale),
+        matches_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false) {
     const int screen = DefaultScreen(display);
-    image_ =
-        XShmCreateImage(display, DefaultVisual(display, screen),
-                        static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr,
-                        &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (image_ == nullptr || image_->bits_per_pixel != 32) Fail("needs a 32-bit X visual");
-    segment_.shmid =
-        shmget(IPC_PRIVATE,
-               static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height),
-               IPC_CREAT | 0600);
+    visual_ = DefaultVisual(display, screen);
+    depth_ = static_cast<unsigned>(DefaultDepth(display, screen));
+    segment_.shmid = shmget(IPC_PRIVATE, matches_.size() * 4, IPC_CREAT | 0600);
     if (segment_.shmid < 0) Fail("cannot get shared memory");
-    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
     segment_.readOnly = False;
     XShmAttach(display, &segment_);
     XSync(display, False);
     shmctl(segment_.shmid, IPC_RMID, nullptr);
   }
-  ~WindowGrabber() {
+  ~Mirror() {
     XShmDetach(display_, &segment_);
-    XDestroyImage(image_);
     shmdt(segment_.shmaddr);
   }
-  WindowGrabber(const WindowGrabber&) = delete;
-  WindowGrabber& operator=(const WindowGrabber&) = delete;
+  Mirror(const Mirror&) = delete;
+  Mirror& operator=(const Mirror&) = delete;
 
-  bool Shows(Window window, const TPicture& picture) {
-    if (XShmGetImage(display_, window, image_, 0, 0, AllPlanes) == 0) return false;
-    for (int y = 0; y < picture.Height * picture.Scale; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(image_->data + y * image_->bytes_per_line);
-      const unsigned char* expected =
-          &picture.Rgb[3 * static_cast<std::size_t>((y / picture.Scale) * picture.Width)];
-      for (int x = 0; x < picture.Width * picture.Scale; ++x) {
-        const unsigned char* rgb = expected + 3 * (x / picture.Scale);
-        const std::uint32_t want =
-            std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
-        if ((row[x] & 0xFFFFFFu) != want) return false;
-      }
-    }
-    return true;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Reads the part of `window` at x, y, w x h back; returns whether the whole window now shows
+  // the picture.
+  bool Update(Window window, int x, int y, int w, int h) {
+    w = std::min(w, width_ - x);
+    h = std::min(h, height_ - y);
+    if (x < 0 || y < 0 || w <= 0 || h <= 0) return matched_ == matches_.size();
+    XImage* image = XShmCreateImage(display_, visual_, depth_, ZPixmap, segment_.shmaddr, &segment_,
+                                    static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (image == nullptr || image->bits_per_pixel != 32) Fail("needs a 32-bit X visual");
+    if (XShmGetImage(display_, window, image, x, y, AllPlanes) != 0) Compare(*image, x, y);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return matched_ == matches_.size();
   }
 
  private:
+  void Compare(const XImage& image, int left, int top) {
+    for (int y = 0; y < image.height; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(image.data + y * image.bytes_per_line);
+      for (int x = 0; x < image.width; ++x) {
+        const bool match = (row[x] & 0xFFFFFFu) == Expected(left + x, top + y);
+        const auto at = static_cast<std::size_t>((top + y) * width_ + left + x);
+        if (match != matches_[at]) matched_ = match ? matched_ + 1 : matched_ - 1;
+        matches_[at] = match;
+      }
+    }
+  }
+
+  std::uint32_t Expected(int x, int y) const {
+    const unsigned char* rgb =
+        &picture_.Rgb[3 * static_cast<std::size_t>((y / picture_.Scale) * picture_.Width +
+                                                   x / picture_.Scale)];
+    return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+  }
+
   Display* display_;
+  const TPicture& picture_;
+  int width_;
+  int height_;
+  std::vector<bool> matches_;
+  std::size_t matched_ = 0;
+  Visual* visual_ = nullptr;
+  unsigned depth_ = 0;
   XShmSegmentInfo segment_{};
-  XImage* image_ = nullptr;
 };
 
 pid_t Start(char** argv) {
@@ -137,16 +165,16 @@ bool Ended(pid_t child) {
 bool SizeIs(Display* display, Window window, int width, int height) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == width &&
-         attributes.height == height && attributes.map_state == IsViewable;
+         attributes.height == height;
 }
 
-// Watches every top-level window that is mapped until one shows the picture; returns the time at
-// which the damage that completed it was reported, or nullopt if the program ended first.
+// Watches the first top-level window of the picture's size that is mapped until it shows the
+// picture; returns the time at which the damage that completed it was reported, or nullopt if
+// the program ended first.
 std::optional<Clock::time_point> AwaitPicture(Display* display, int damage_event,
                                               const TPicture& picture, pid_t child) {
-  const int width = picture.Width * picture.Scale;
-  const int height = picture.Height * picture.Scale;
-  WindowGrabber grabber(display, width, height);
+  Mirror mirror(display, picture);
+  Window watched = None;
   const Clock::time_point give_up = Clock::now() + kGiveUpAfter;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   while (Clock::now() < give_up) {
@@ -158,19 +186,19 @@ std::optional<Clock::time_point> AwaitPicture(Display* display, int damage_event
     XEvent event;
     XNextEvent(display, &event);
     const Clock::time_point seen = Clock::now();
-    Window window = None;
-    if (event.type == MapNotify) {
-      window = event.xmap.window;
-      XDamageCreate(display, window, XDamageReportNonEmpty);
+    bool complete = false;
+    if (event.type == MapNotify && watched == None &&
+        SizeIs(display, event.xmap.window, mirror.Width(), mirror.Height())) {
+      watched = event.xmap.window;
+      XDamageCreate(display, watched, XDamageReportRawRectangles);
+      complete = mirror.Update(watched, 0, 0, mirror.Width(), mirror.Height());
     } else if (event.type == damage_event + XDamageNotify) {
       const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      window = damage.drawable;
-      XDamageSubtract(display, damage.damage, None, None);
+      if (damage.drawable != watched) continue;
+      complete = mirror.Update(watched, damage.area.x, damage.area.y, damage.area.width,
+                               damage.area.height);
     }
-    if (window != None && SizeIs(display, window, width, height) &&
-        grabber.Shows(window, picture)) {
-      return seen;
-    }
+    if (complete) return seen;
   }
   return std::nullopt;
 }
