@@ -84,11 +84,18 @@ class ModelTest : public testing::Test {
     support::SetLargestFreeBlockSource(nullptr);
   }
 
-  // The seed that a generation starts from under the current clock reading.
-  static std::uint32_t ClockSeed() {
+  // The state after `draws` draws from the seed of the current clock reading. RandSeed keeps its
+  // value, so that a check may compare it with the result in one expression.
+  static std::uint32_t SeedAfter(std::uint64_t draws) {
+    const std::uint32_t current = support::RandSeed;
     support::SeedFromClock();
-    return support::RandSeed;
+    support::SkipDraws(draws);
+    const std::uint32_t after = support::RandSeed;
+    support::RandSeed = current;
+    return after;
   }
+  // The seed that a generation starts from under the current clock reading.
+  static std::uint32_t ClockSeed() { return SeedAfter(0); }
 
   // An instrument whose table holds exactly `count` entries (counts below 10 included), obtained
   // by limiting the free memory that its construction sees.
