@@ -225,8 +225,15 @@ void WindowScreen::Draw(bool whole) {
 
 void WindowScreen::ToggleFullScreen() {
   if (!IsOpen()) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+    SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager X gives the window its old size back, but the window system
+    // library does not hear of it; asking for that size again tells it.
+    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  }
   Redraw();
 }
 

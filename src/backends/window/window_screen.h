@@ -84,6 +84,8 @@ class WindowScreen final : public devices::Display {
   graph::Surface surface_;
   graph::Surface shown_;  // what the window shows, as far as Draw knows
   SDL_Window* window_ = nullptr;
+  int windowed_width_ = 0;  // the window's size before it went to full screen
+  int windowed_height_ = 0;
 };
 
 }  // namespace backends::window
