@@ -21,7 +21,11 @@ test_packages=(
   clang libclang-rt-14-dev                     # the fuzz targets
   clang-format                                 # the formatting check
   xvfb xdotool imagemagick libx11-dev          # the real-window test
+  libxext-dev libxdamage-dev                   # the first-frame timing in bench/window.sh
   time                                         # peak memory in bench/startup.sh
+  emscripten googletest                        # the WebAssembly build, its tests under node
+  g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu
+  libpng-dev:arm64 libgtest-dev:arm64          # ... and its libraries (multiarch)
 )
 
 usage() {
@@ -56,6 +60,12 @@ fi
 # apt's own progress goes to the terminal as it comes, so that a long download never looks hung.
 echo "install-deps.sh: installing the $set_name set: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Packages of another architecture (name:arch) need it known to dpkg before apt reads its lists.
+for p in "${missing[@]}"; do
+  case "$p" in
+    *:*) dpkg --print-foreign-architectures | grep -qx "${p#*:}" || dpkg --add-architecture "${p#*:}" ;;
+  esac
+done
 apt-get -o DPkg::Lock::Timeout=900 update
 apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
 echo "install-deps.sh: the $set_name set is installed"

@@ -3,22 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "instrum/instrum.h"
+#include "support/bit_cast.h"
 #include "support/heap.h"
 #include "support/random.h"
 
 namespace model_test {
 
 inline std::uint32_t Bits(float v) {
-  return std::bit_cast<std::uint32_t>(v);
+  return support::BitCast<std::uint32_t>(v);
 }
 
 inline float FromBits(std::uint32_t bits) {
-  return std::bit_cast<float>(bits);
+  return support::BitCast<float>(bits);
 }
 
 // A 2,000-entry instrument under `law`, with no parameter or bound given yet.

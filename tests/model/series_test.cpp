@@ -8,6 +8,7 @@
 
 #include "instrum/instrum.h"
 #include "model_fixture.h"
+#include "support/arithmetic_faults.h"
 #include "support/random.h"
 
 namespace {
@@ -38,7 +39,7 @@ class Series : public model_test::ModelTest {
   static bool GenerationFaults(TInstrument& p) {
     std::feclearexcept(FE_ALL_EXCEPT);
     p.DoMeasurementsSeries();
-    return std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW) != 0;
+    return std::fetestexcept(support::kArithmeticFaults) != 0;
   }
   // Fill value number `k` (from 0) after `interval_draws` draws, over [begX, endX].
   static float FillValue(std::uint64_t draws_before, float begX, float endX) {

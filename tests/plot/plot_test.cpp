@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot_fixture.h"
+#include "support/arithmetic_faults.h"
 
 namespace plot_test {
 namespace {
@@ -38,7 +39,7 @@ class DrawnPlotTest : public PlotTest {
     PInstrument inst = MakeInstrument(values, window);
     std::feclearexcept(FE_ALL_EXCEPT);
     ((*inst).*plot)();
-    const int faults = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int faults = std::fetestexcept(support::kArithmeticFaults);
     ExpectPaintedWindow(RectOf(inst->Frame()));
     return faults;
   }

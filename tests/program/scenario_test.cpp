@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 
 #include "backends/headless/headless.h"
@@ -12,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "program/startup.h"
+#include "support/bit_cast.h"
 #include "support/random.h"
 
 namespace {
@@ -20,7 +20,7 @@ using instrum::TInstrument;
 using instrum::TInstrumentWindow;
 
 std::uint32_t Bits(float value) {
-  return std::bit_cast<std::uint32_t>(value);
+  return support::BitCast<std::uint32_t>(value);
 }
 
 TEST(WindowMoves, DropAndRaiseGiveTheStoredTopsOfTheWindowTable) {

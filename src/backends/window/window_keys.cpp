@@ -3,13 +3,6 @@
 
 namespace backends::window {
 
-namespace {
-
-// How often the wait looks at the interrupt request.
-constexpr int kInterruptPollMs = 50;
-
-}  // namespace
-
 devices::TKeyCode CodeOf(const SDL_Keysym& key) {
   const SDL_Scancode place = key.scancode;
   if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) {
@@ -43,24 +36,7 @@ devices::TKeyCode CodeOf(const SDL_Keysym& key) {
 devices::TKeyPress WindowBackend::ReadKey() {
   if (!screen_.IsOpen() || close_requested_) return {devices::TKeyResult::kClosed, devices::kNoKey};
   screen_.Show();
-  SDL_Event event;
-  while (!Interrupted()) {
-    if (SDL_WaitEventTimeout(&event, kInterruptPollMs) == 0) continue;
-    if (event.type == SDL_QUIT) return {devices::TKeyResult::kClosed, devices::kNoKey};
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-      screen_.Show();
-    }
-    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) continue;
-    switch (MeaningOf(event.key)) {
-      case TKeyMeaning::kKey:
-        return {devices::TKeyResult::kKey, CodeOf(event.key.keysym)};
-      case TKeyMeaning::kInterrupt:
-        return {devices::TKeyResult::kInterrupted, devices::kNoKey};
-      case TKeyMeaning::kNone:
-        break;
-    }
-  }
-  return {devices::TKeyResult::kInterrupted, devices::kNoKey};
+  return NextKey();
 }
 
 }  // namespace backends::window
