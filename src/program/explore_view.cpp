@@ -141,12 +141,6 @@ std::string Short(double value) {
 
 // ---- Layers over the plots ----------------------------------------------------------------------
 
-TInstrumentWindow UpperWindow(const TInstrument& Obj) {
-  TInstrumentWindow upper = Obj.Window();
-  RaiseWnd(upper);
-  return upper;
-}
-
 // A count the mapping can take: finite and within a few tables of 0.
 support::Extended SafeCount(double count, double n) {
   return std::isfinite(count) ? std::clamp(count, -n, 4.0 * n) : 0.0;
@@ -168,21 +162,37 @@ void DrawCurve(const TInstrument& Obj, const TInstrument::TPlotScale& scale,
   }
 }
 
-// Over the distribution function, n F(x); over the histogram, each bar's expected count.
-void DrawTheoryCurves(TInstrument& Obj, const TDistribution& law) {
+// The scales of both plots of an instrument, each for its own window: nullopt where a plot draws
+// no curve. The instrument is left on its lower window, where the scenario leaves it; the value
+// mapping does not depend on a window's top, so either scale maps in either window.
+struct TPlotScales {
+  std::optional<TInstrument::TPlotScale> upper, lower;
+};
+
+TPlotScales ScalesOf(TInstrument& Obj) {
   const TInstrumentWindow lower = Obj.Window();
-  const double n = instrum::CountOf(Obj);
-  Obj.SetInstrumentWindow(UpperWindow(Obj));
-  if (const auto scale = Obj.DistributeLawScale()) {
-    const std::vector<instrum::TInstrumFloat> at = Obj.StepAbscissae(*scale);
-    DrawCurve(Obj, *scale, at, [&](std::size_t k) { return n * law.Cdf(at[k]); });
-  }
+  TInstrumentWindow upper = lower;
+  RaiseWnd(upper);
+  Obj.SetInstrumentWindow(upper);
+  TPlotScales scales;
+  scales.upper = Obj.DistributeLawScale();
   Obj.SetInstrumentWindow(lower);
-  if (const auto scale = Obj.DistributeFunctionScale()) {
-    const std::vector<instrum::TInstrumFloat> at = Obj.StepAbscissae(*scale);
-    std::vector<double> F{law.Cdf(scale->Xmin)};
+  scales.lower = Obj.DistributeFunctionScale();
+  return scales;
+}
+
+// Over the distribution function, n F(x); over the histogram, each bar's expected count.
+void DrawTheoryCurves(const TInstrument& Obj, const TPlotScales& scales, const TDistribution& law) {
+  const double n = instrum::CountOf(Obj);
+  if (scales.upper) {
+    const std::vector<instrum::TInstrumFloat> at = Obj.StepAbscissae(*scales.upper);
+    DrawCurve(Obj, *scales.upper, at, [&](std::size_t k) { return n * law.Cdf(at[k]); });
+  }
+  if (scales.lower) {
+    const std::vector<instrum::TInstrumFloat> at = Obj.StepAbscissae(*scales.lower);
+    std::vector<double> F{law.Cdf(scales.lower->Xmin)};
     for (const instrum::TInstrumFloat Y : at) F.push_back(law.Cdf(Y));
-    DrawCurve(Obj, *scale, at, [&](std::size_t k) { return n * (F[k + 1] - F[k]); });
+    DrawCurve(Obj, *scales.lower, at, [&](std::size_t k) { return n * (F[k + 1] - F[k]); });
   }
 }
 
@@ -227,14 +237,11 @@ void DrawValues(const TInstrument& Obj, const TInstrument::TPlotScale& scale) {
   DrawTextAt(frame.R + 1 - TextWidth(high), y, high, kAxisColor);
 }
 
-void DrawAxes(TInstrument& Obj) {
-  const TInstrumentWindow lower = Obj.Window();
-  Obj.SetInstrumentWindow(UpperWindow(Obj));
-  if (const auto scale = Obj.DistributeLawScale()) DrawTicks(Obj, *scale);
-  Obj.SetInstrumentWindow(lower);
-  if (const auto scale = Obj.DistributeFunctionScale()) {
-    DrawTicks(Obj, *scale);
-    DrawValues(Obj, *scale);
+void DrawAxes(const TInstrument& Obj, const TPlotScales& scales) {
+  if (scales.upper) DrawTicks(Obj, *scales.upper);
+  if (scales.lower) {
+    DrawTicks(Obj, *scales.lower);
+    DrawValues(Obj, *scales.lower);
   }
 }
 
@@ -320,11 +327,13 @@ void DrawLayers(const TExploreState& state, TExploreView& view) {
   const std::array<TInstrument*, 5> order = Drawn(view.Parts);
   for (std::size_t b = 0; b < order.size(); ++b) {
     TInstrument& Obj = *order[b];
+    if (!state.Theory && !state.Axes) continue;
+    const TPlotScales scales = ScalesOf(Obj);
     if (state.Theory) {
-      DrawTheoryCurves(Obj, view.Laws[b]);
+      DrawTheoryCurves(Obj, scales, view.Laws[b]);
       WriteTheoryText(b, Obj, view.Laws[b], FindDistances(view)[b]);
     }
-    if (state.Axes) DrawAxes(Obj);
+    if (state.Axes) DrawAxes(Obj, scales);
   }
   WriteAt(0, kStatusRow, platform::Cp866FromUtf8(StatusLine(state)));
   if (state.Help) DrawHelp(HelpLines(state.English));
