@@ -96,7 +96,12 @@ void AddExploreOptions(CLI::App& app, TOptions& options) {
          "Labels in explore mode: ru (the default) or en")
       ->type_name("ru|en")
       ->needs(explore)
-      ->check(CLI::IsMember({"ru", "en"}));
+      ->check(CLI::Validator(
+          [](const std::string& lang) {
+            return lang == "ru" || lang == "en" ? std::string{}
+                                                : "'" + lang + "' is not a language: ru or en";
+          },
+          "", "lang"));
 }
 
 void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
