@@ -152,12 +152,15 @@ void DrawCurve(const TInstrument& Obj, const TInstrument::TPlotScale& scale,
                const std::vector<instrum::TInstrumFloat>& abscissae, Count count) {
   graph::SetColor(kTheoryColor);
   const double n = instrum::CountOf(Obj);
+  // The drawable area's top row is the frame's own: a count beyond the full scale stops below it.
+  const int top = scale.Parm.ScrnWTop + 1;
   for (std::size_t k = 0; k < abscissae.size(); ++k) {
     const TInstrument::TPixel p = Obj.StepPixel(scale, abscissae[k], SafeCount(count(k), n));
+    const int y = std::max<int>(p.Y, top);
     if (k == 0) {
-      graph::MoveTo(p.X, p.Y);
+      graph::MoveTo(p.X, y);
     } else {
-      graph::LineTo(p.X, p.Y);
+      graph::LineTo(p.X, y);
     }
   }
 }

@@ -169,8 +169,9 @@ TEST(ExploreRun, TheoryCurvesStayInsideTheirFramesForEveryLaw) {
     ASSERT_TRUE(run.screen);
     int inside = 0;
     for (const TRect& frame : kFrames) {
-      const int in_frame = CountColor(*run.screen, kTheoryColor,
-                                      {frame.left + 1, frame.top, frame.right, frame.bottom - 1});
+      const int in_frame =
+          CountColor(*run.screen, kTheoryColor,
+                     {frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1});
       EXPECT_GT(in_frame, 0) << "frame at " << frame.left << "," << frame.top;
       inside += in_frame;
     }
