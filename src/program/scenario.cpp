@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "graph/graph.h"
+#include "keyboard/keyboard.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "program/series_hook.h"
+#include "program/startup.h"
 #include "support/random.h"
 
 namespace program {
@@ -15,6 +17,10 @@ using instrum::PInstrument;
 using instrum::TInstrument;
 using instrum::TInstrumentWindow;
 using instrum::TInstrumFloat;
+
+// The closing signal: 2,000 Hz for 3 tenths of a second.
+constexpr std::uint16_t kToneHz = 2000;
+constexpr std::uint16_t kToneTenths = 3;
 
 // The gap between the two windows of a quantity, as a fraction of the screen height.
 constexpr support::Extended kWindowGap = 0.03L;
@@ -171,6 +177,13 @@ TInstruments RunScenario(devices::Backend& backend) {
   SetColors(*parts.Weight, graph::Cyan);
   ShowPlots(*parts.Weight, Wnd, backend);
   ShowParameters(41, 23, *parts.Weight, backend);
+  return parts;
+}
+
+std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+  if (!VgaStartup() || backend == nullptr) return std::nullopt;
+  TInstruments parts = RunScenario(*backend);
+  keyboard::Play(kToneHz, kToneTenths);
   return parts;
 }
 

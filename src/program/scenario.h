@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "devices/devices.h"
@@ -45,5 +46,10 @@ void ShowParameters(std::uint8_t X, std::uint8_t Y, const instrum::TInstrument& 
 // Creates, fills, draws and reports the five instruments, presenting the screen after each plot
 // and each text block. Graphics must be active.
 TInstruments RunScenario(devices::Backend& backend);
+
+// Enters graphics on the display chosen before, runs the scenario and sounds the closing signal.
+// Without a screen (no backend, or its display gives none) writes the start-up failure line and
+// gives nullopt.
+std::optional<TInstruments> Demonstrate(devices::Backend* backend);
 
 }  // namespace program
