@@ -1,0 +1,68 @@
+// The backend of the page: the screen on the page's canvas, the speaker through Web Audio, the
+// final key from the keyboard or a click. Every wait hands control back to the browser (the
+// program is built with Asyncify), so the page stays responsive while the program waits and the
+// drawing appears step by step, as in the window.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "devices/devices.h"
+#include "graph/surface.h"
+
+namespace backends::browser {
+
+// Colour numbers to RGBA bytes (alpha opaque) through the standard palette, four bytes per pixel
+// of the surface: the layout of a canvas's image data.
+void ToRgba(const graph::Surface& surface, std::vector<std::uint8_t>& rgba);
+
+// The page's canvas: the screen is drawn in memory and copied into the canvas's 640x480 backing
+// store. Without a 2D canvas context there is no screen.
+class CanvasDisplay final : public devices::Display {
+ public:
+  graph::Surface* OpenScreen() override;
+  // Copies the screen to the canvas; nothing before the screen is open.
+  void Show();
+
+ private:
+  bool open_ = false;
+  graph::Surface surface_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+// The speaker as a Web Audio square-wave oscillator at the timer's pitch. It starts on the audio
+// clock when the speaker starts, and its end is scheduled on that clock at exactly the time the
+// wait service reports, so that its length does not depend on how the page is scheduled. Where
+// the browser keeps audio blocked (no user gesture yet) or has none, it stays silent.
+class WebAudioSink final : public devices::AudioSink {
+ public:
+  void ToneOn(std::uint16_t divisor) override;
+  void ToneOff() override;
+  void Elapse(std::chrono::microseconds duration) override;
+
+ private:
+  bool sounding_ = false;
+  std::chrono::microseconds sounded_{};  // since the tone started
+};
+
+class BrowserBackend final : public devices::Backend {
+ public:
+  devices::Display& display() override { return display_; }
+  devices::AudioSink* audio() override { return &audio_; }
+  // Copies the screen to the canvas and lets the browser show it.
+  void Present() override;
+  // Marks the page as waiting, then waits for a key (not a modifier alone, not a repeat) or a
+  // click that comes after the wait began.
+  devices::TKeyResult WaitForKey() override;
+
+ private:
+  CanvasDisplay display_;
+  WebAudioSink audio_;
+};
+
+// Lets the browser run for `duration` (rounded up to whole milliseconds) while the program waits;
+// fits bios::SetSleeper.
+void Sleep(std::chrono::microseconds duration);
+
+}  // namespace backends::browser
