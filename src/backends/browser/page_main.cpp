@@ -20,7 +20,7 @@
 // zero) and gives its length in bytes, or -1 when the address has no such parameter.
 EM_JS(int, page_parameter, (const char* name, char* value, int size), {
   const text = Module.page.parameter(UTF8ToString(name));
-  if (text == = null) return -1;
+  if (text == null) return -1;
   stringToUTF8(text, value, size);
   return lengthBytesUTF8(text);
 });
