@@ -11,9 +11,12 @@ constexpr long double kLowest = std::numeric_limits<std::int32_t>::min();
 constexpr long double kHighest = std::numeric_limits<std::int32_t>::max();
 
 // An integer value outside the 32-bit range, or a NaN: the invalid operation of a coprocessor's
-// integer store, which yields the "integer indefinite" INT32_MIN.
+// integer store, which yields the "integer indefinite" INT32_MIN. WebAssembly has no exception
+// flags to raise; there the value alone tells.
 std::int32_t InvalidConversion() {
+#ifdef FE_INVALID
   std::feraiseexcept(FE_INVALID);
+#endif
   return std::numeric_limits<std::int32_t>::min();
 }
 
