@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build's whole suite, then the unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the optimised build's whole suite, the WebAssembly build's, then the
+# unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+# The WebAssembly build: the unit tests under node, and the page in headless Chromium against the
+# program that the release build made.
+cmake --preset wasm
+cmake --build --preset wasm
+ctest --preset wasm
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
