@@ -6,7 +6,7 @@ import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'nod
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
 const contentTypes = {
@@ -59,7 +59,7 @@ function findOnPath(program) {
 
 // puppeteer-core from the node_modules folder that `npm ci` filled for these tests.
 function loadPuppeteer(modules) {
-  const require = createRequire(join(modules, 'loader.cjs'));
+  const require = createRequire(join(resolve(modules), 'loader.cjs'));
   return require('puppeteer-core');
 }
 

@@ -283,8 +283,9 @@ async function main() {
   mkdirSync(work, { recursive: true });
   const expected = Object.fromEntries(clocks.map((clock) => [clock, nativeRun(clock)]));
   const server = await startServer(pageDir);
-  const chromium = await launchChromium(modules);
+  let chromium = null;
   try {
+    chromium = await launchChromium(modules);
     const requests = [];
     for (const part of [checkServedRuns, checkLocalClock, checkLayout, checkFailures,
       checkSound]) {
@@ -298,7 +299,7 @@ async function main() {
     const missing = server.requests.filter((request) => request.status !== 200);
     check(missing.length === 0, `not found: ${missing.map((request) => request.path).join(', ')}`);
   } finally {
-    await chromium.close();
+    if (chromium) await chromium.close();
     await server.close();
   }
   for (const failure of failures) console.log(`FAIL: ${failure}`);
