@@ -150,7 +150,8 @@ export function decodePng(png) {
       const out = (y * width + x) * 4;
       if (colourType === 3) {
         const bit = x * depth;
-        const index = (rows[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        const byte = rows[y * stride + (bit >> 3)];
+        const index = (byte >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
         chunks.PLTE.copy(rgba, out, index * 3, index * 3 + 3);
         rgba[out + 3] = 0xff;
       } else {

@@ -86,7 +86,8 @@ async function checkRun(page, url, clock, expected, finish, what) {
   const state = await waitForState(page, ['waiting', 'failed']);
   if (!check(state === 'waiting', `${what}: the page is ${state}, not waiting`)) return;
   await checkScreen(page, expected, what);
-  check((await dataset(page)).report === expected.report, `${what}: the report differs from --report`);
+  check((await dataset(page)).report === expected.report,
+    `${what}: the report differs from --report`);
   await finish(page);
   check(await waitForState(page, ['ended']) === 'ended', `${what}: not ended`);
 }
@@ -196,7 +197,8 @@ async function checkFailures(browser, origin, expected, requests) {
     const page = await newPage(browser, requests);
     await page.evaluateOnNewDocument(prepare);
     await page.goto(`${origin}/${query}`);
-    check(await waitForState(page, ['failed', 'waiting', 'ended']) === 'failed', `${what}: not failed`);
+    check(await waitForState(page, ['failed', 'waiting', 'ended']) === 'failed',
+      `${what}: not failed`);
     const shown = await page.evaluate(() => ({
       text: document.getElementById('failure').textContent,
       canvasHidden: document.getElementById('screen').hidden,
@@ -249,7 +251,8 @@ async function checkSound(browser, origin, expected, requests) {
   await page.goto(`${origin}/?clock=${clocks[0]}`);
   await waitForState(page, ['waiting']);
   const blocked = await soundState(page);
-  check(blocked.audio === 'running' || (blocked.hint === 'click for sound' && blocked.tones.length === 0),
+  check(blocked.audio === 'running' ||
+    (blocked.hint === 'click for sound' && blocked.tones.length === 0),
     `audio is ${blocked.audio}, the hint says "${blocked.hint}", ${blocked.tones.length} tones`);
   await clickCanvas(page);
   await waitForState(page, ['ended']);
@@ -265,6 +268,28 @@ async function checkSound(browser, origin, expected, requests) {
     Math.abs(tone.stop - tone.start - 0.3) < 1e-9,
   `the tone is ${JSON.stringify(allowed.tones)}`);
   await page.close();
+}
+
+// Without Web Audio, or with audio that fails, the demonstration runs as ever, silently.
+async function checkWithoutSound(browser, origin, expected, requests) {
+  const cases = [
+    { what: 'no Web Audio', prepare: () => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    } },
+    { what: 'failing audio', prepare: () => {
+      window.AudioContext = function AudioContext() {
+        return { state: 'running', createOscillator: () => { throw new Error('no device'); } };
+      };
+    } },
+  ];
+  for (const { what, prepare } of cases) {
+    const page = await newPage(browser, requests);
+    await page.evaluateOnNewDocument(prepare);
+    await checkRun(page, `${origin}/?clock=${clocks[1]}`, clocks[1], expected[clocks[1]], pressKey,
+      what);
+    await page.close();
+  }
 }
 
 async function checkSingleFile(browser, expected) {
@@ -288,7 +313,7 @@ async function main() {
     chromium = await launchChromium(modules);
     const requests = [];
     for (const part of [checkServedRuns, checkLocalClock, checkLayout, checkFailures,
-      checkSound]) {
+      checkSound, checkWithoutSound]) {
       const started = Date.now();
       await part(chromium.browser, server.origin, expected, requests);
       console.log(`${part.name}: ${Date.now() - started} ms`);
