@@ -63,11 +63,11 @@ function loadPuppeteer(modules) {
   return require('puppeteer-core');
 }
 
-// Headless Chromium from PATH with a new, empty profile that is removed at close; nothing of its
-// own goes to the network.
-export async function launchChromium(modules) {
+// Headless Chromium from PATH with a new, empty profile in `profiles` that is removed at close;
+// nothing of its own goes to the network.
+export async function launchChromium(modules, profiles = tmpdir()) {
   const puppeteer = loadPuppeteer(modules);
-  const profile = mkdtempSync(join(tmpdir(), 'measdemo-chromium-'));
+  const profile = mkdtempSync(join(profiles, 'chromium-profile-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`];

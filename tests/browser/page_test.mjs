@@ -310,7 +310,7 @@ async function main() {
   const server = await startServer(pageDir);
   let chromium = null;
   try {
-    chromium = await launchChromium(modules);
+    chromium = await launchChromium(modules, work);
     const requests = [];
     for (const part of [checkServedRuns, checkLocalClock, checkLayout, checkFailures,
       checkSound, checkWithoutSound]) {
