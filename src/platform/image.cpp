@@ -1,20 +1,17 @@
 // PNG files go through libpng's simplified interface, which keeps libpng's error recovery inside
-// the library: no long jump ever crosses a frame of this file. Every file is first written to a
-// temporary file in the target's folder and renamed over the target only once it is complete.
+// the library: no long jump ever crosses a frame of this file. Every file is written whole or not
+// at all (output_file.h).
 #include "platform/image.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <limits>
+
+#include "platform/output_file.h"
 
 namespace platform {
 
@@ -24,44 +21,6 @@ using graph::kScreenWidth;
 using graph::Surface;
 using graph::TRgb;
 namespace {
-
-// Writes the body of a file to an open stream; returns an error text, empty on success.
-using TBodyWriter = std::function<std::string(std::FILE*)>;
-
-std::string SystemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-// The permissions an ordinary new file gets: 0666 less the process's umask. Reading the umask
-// means setting it for a moment, so it is read once, while the program starts and no other thread
-// (an audio or window-system thread) can create a file in that moment.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-const mode_t kNewFileMode = NewFileMode();
-
-std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return SystemError("cannot create a temporary file for", path);
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    std::string error = SystemError("cannot open", temporary);
-    close(fd);
-    unlink(temporary.c_str());
-    return error;
-  }
-  std::string error = write_body(file);
-  if (error.empty() && fchmod(fd, kNewFileMode) != 0) error = SystemError("cannot set", temporary);
-  if (std::fclose(file) != 0 && error.empty()) error = SystemError("cannot write", temporary);
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = SystemError("cannot rename the temporary file to", path);
-  }
-  if (!error.empty()) unlink(temporary.c_str());
-  return error;
-}
 
 png_image NewPngImage() {
   png_image image;
