@@ -130,6 +130,33 @@ async function checkServedRuns(browser, origin, expected, requests) {
   await page.close();
 }
 
+// The drawing appears step by step: the browser paints a partial screen before the complete one.
+// Each animation frame paints the screen that the program handed to the canvas last.
+async function checkProgressive(browser, origin, expected, requests) {
+  const page = await newPage(browser, requests);
+  await page.evaluateOnNewDocument(() => {
+    window.screensForTest = { lit: [], painted: [] };
+    const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      putImageData.call(this, image, ...rest);
+      const screens = window.screensForTest;
+      let lit = 0;
+      for (let at = 0; at < image.data.length; at += 4) {
+        if (image.data[at] || image.data[at + 1] || image.data[at + 2]) ++lit;
+      }
+      screens.lit.push(lit);
+      requestAnimationFrame(() => screens.painted.push(screens.lit.length));
+    };
+  });
+  await page.goto(`${origin}/?clock=${clocks[0]}`);
+  await waitForState(page, ['waiting']);
+  const { lit, painted } = await page.evaluate(() => window.screensForTest);
+  const partial = painted.filter((count) => count < lit.length && lit[count - 1] > 0 &&
+    lit[count - 1] < lit[lit.length - 1]);
+  check(partial.length > 0, `no partial screen was painted: lit ${lit}, painted ${painted}`);
+  await page.close();
+}
+
 // Without ?clock the reading is the browser's local time of day.
 async function checkLocalClock(browser, origin, expected, requests) {
   const page = await newPage(browser, requests);
@@ -312,8 +339,8 @@ async function main() {
   try {
     chromium = await launchChromium(modules, work);
     const requests = [];
-    for (const part of [checkServedRuns, checkLocalClock, checkLayout, checkFailures,
-      checkSound, checkWithoutSound]) {
+    for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkLayout,
+      checkFailures, checkSound, checkWithoutSound]) {
       const started = Date.now();
       await part(chromium.browser, server.origin, expected, requests);
       console.log(`${part.name}: ${Date.now() - started} ms`);

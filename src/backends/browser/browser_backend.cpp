@@ -25,6 +25,8 @@ namespace backends::browser {
 namespace {
 
 constexpr std::size_t kRgbaBytes = 4;
+// How often the browser gets control back while the program draws: once per frame at 60 Hz.
+constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr std::uint8_t kOpaque = 0xFF;
 
 double Seconds(std::chrono::microseconds duration) {
@@ -77,7 +79,12 @@ void WebAudioSink::Elapse(std::chrono::microseconds duration) {
 
 void BrowserBackend::Present() {
   display_.Show();
+  // The browser paints only while the program has handed it control, and once a frame is enough:
+  // handing it control after every plot would spend a frame's wait on each.
+  const double now = emscripten_get_now();
+  if (now - last_yield_ms_ < kFrameMs) return;
   emscripten_sleep(0);
+  last_yield_ms_ = emscripten_get_now();
 }
 
 devices::TKeyResult BrowserBackend::WaitForKey() {

@@ -50,7 +50,7 @@ class BrowserBackend final : public devices::Backend {
  public:
   devices::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return &audio_; }
-  // Copies the screen to the canvas and lets the browser show it.
+  // Copies the screen to the canvas; lets the browser show it if it has not had a frame since.
   void Present() override;
   // Marks the page as waiting, then waits for a key (not a modifier alone, not a repeat) or a
   // click that comes after the wait began.
@@ -59,6 +59,7 @@ class BrowserBackend final : public devices::Backend {
  private:
   CanvasDisplay display_;
   WebAudioSink audio_;
+  double last_yield_ms_ = 0.0;  // on the page's clock (performance.now)
 };
 
 // Lets the browser run for `duration` (rounded up to whole milliseconds) while the program waits;
