@@ -235,29 +235,26 @@ async function checkFailures(browser, origin, expected, requests) {
   }
 }
 
-// Notes the audio context and every oscillator the page makes: its type, pitch and start and
-// stop times on the audio clock.
+// Notes the audio context and every sound the page queues: its start on the audio clock, its
+// sample rate and its samples as the WAV file's bytes (high, low, silence).
 function watchAudio() {
   const Original = window.AudioContext;
   window.AudioContext = function AudioContext(...args) {
     window.audioForTest = new Original(...args);
     return window.audioForTest;
   };
-  window.tonesForTest = [];
-  const createOscillator = BaseAudioContext.prototype.createOscillator;
-  BaseAudioContext.prototype.createOscillator = function () {
-    const oscillator = createOscillator.call(this);
-    const tone = { oscillator, pitches: [] };
-    window.tonesForTest.push(tone);
-    const [start, stop] = [oscillator.start.bind(oscillator), oscillator.stop.bind(oscillator)];
-    const setPitch = oscillator.frequency.setValueAtTime.bind(oscillator.frequency);
-    oscillator.start = (at) => { tone.start = at; start(at); };
-    oscillator.stop = (at) => { tone.stop = at; stop(at); };
-    oscillator.frequency.setValueAtTime = (hz, at) => {
-      tone.pitches.push({ hz, at });
-      return setPitch(hz, at);
+  window.soundsForTest = [];
+  const createBufferSource = BaseAudioContext.prototype.createBufferSource;
+  BaseAudioContext.prototype.createBufferSource = function () {
+    const source = createBufferSource.call(this);
+    const start = source.start.bind(source);
+    source.start = (at) => {
+      const samples = source.buffer.getChannelData(0);
+      window.soundsForTest.push({ at, rate: source.buffer.sampleRate,
+        bytes: Array.from(samples, (value) => (value > 0 ? 0xc0 : value < 0 ? 0x40 : 0x80)) });
+      start(at);
     };
-    return oscillator;
+    return source;
   };
 }
 
@@ -265,22 +262,37 @@ async function soundState(page) {
   return page.evaluate(() => ({
     audio: window.audioForTest.state,
     hint: document.getElementById('hint').hidden ? '' : document.getElementById('hint').textContent,
-    tones: window.tonesForTest.map((tone) => ({ type: tone.oscillator.type, start: tone.start,
-      stop: tone.stop, pitches: tone.pitches })),
+    sounds: window.soundsForTest,
   }));
 }
 
-// Until a gesture, a browser that blocks audio gets the hint and no tone; after one (the page
-// run again) the tone sounds: a square wave at the timer's pitch for exactly 0.3 s.
+// The samples of a WAV file's data chunk.
+function wavSamples(wav) {
+  for (let at = 12; at < wav.length; at += 8 + wav.readUInt32LE(at + 4)) {
+    if (wav.toString('latin1', at, at + 4) === 'data') {
+      return [...wav.subarray(at + 8, at + 8 + wav.readUInt32LE(at + 4))];
+    }
+  }
+  throw new Error('the WAV file has no data chunk');
+}
+
+// Until a gesture, a browser that blocks audio gets the hint and no sound; after one (the page
+// run again) the tone sounds: the samples of the native program's --wav recording, queued on the
+// audio clock one after another.
 async function checkSound(browser, origin, expected, requests) {
+  const clock = clocks[0];
+  const wav = join(work, 'expected-tone.wav');
+  runNative(nativeProgram, ['--screenshot', join(work, 'tone.png'), '--wav', wav, '--no-wait',
+    '--clock', clock]);
+  const recorded = wavSamples(readFileSync(wav));
   const page = await newPage(browser, requests);
   await page.evaluateOnNewDocument(watchAudio);
-  await page.goto(`${origin}/?clock=${clocks[0]}`);
+  await page.goto(`${origin}/?clock=${clock}`);
   await waitForState(page, ['waiting']);
   const blocked = await soundState(page);
   check(blocked.audio === 'running' ||
-    (blocked.hint === 'click for sound' && blocked.tones.length === 0),
-    `audio is ${blocked.audio}, the hint says "${blocked.hint}", ${blocked.tones.length} tones`);
+    (blocked.hint === 'click for sound' && blocked.sounds.length === 0),
+  `audio is ${blocked.audio}, the hint says "${blocked.hint}", ${blocked.sounds.length} sounds`);
   await clickCanvas(page);
   await waitForState(page, ['ended']);
   await Promise.all([page.waitForNavigation(waitLimit), page.click('#hint button')]);
@@ -288,12 +300,16 @@ async function checkSound(browser, origin, expected, requests) {
   const allowed = await soundState(page);
   check(allowed.audio === 'running' && allowed.hint === '',
     `after a gesture audio is ${allowed.audio} and the hint says "${allowed.hint}"`);
-  const [tone] = allowed.tones;
-  // 2,000 Hz programs the divisor 1,193,000 / 2,000 = 596 on the timer's 1,193,182 Hz clock.
-  check(allowed.tones.length === 1 && tone.type === 'square' && tone.pitches.length === 1 &&
-    tone.pitches[0].hz === 1193182 / 596 && tone.pitches[0].at === tone.start &&
-    Math.abs(tone.stop - tone.start - 0.3) < 1e-9,
-  `the tone is ${JSON.stringify(allowed.tones)}`);
+  const played = allowed.sounds.flatMap((sound) => sound.bytes);
+  check(allowed.sounds.length > 0 && played.length === recorded.length &&
+    played.every((byte, index) => byte === recorded[index]),
+  `the page played ${played.length} samples, not the ${recorded.length} of the recording`);
+  allowed.sounds.forEach((sound, index) => {
+    const next = allowed.sounds[index + 1];
+    check(sound.rate === 44100, `a sound at ${sound.rate} samples per second`);
+    check(!next || Math.abs(next.at - (sound.at + sound.bytes.length / sound.rate)) < 1e-9,
+      'the sounds are not queued one after another');
+  });
   await page.close();
 }
 
@@ -306,7 +322,7 @@ async function checkWithoutSound(browser, origin, expected, requests) {
     } },
     { what: 'failing audio', prepare: () => {
       window.AudioContext = function AudioContext() {
-        return { state: 'running', createOscillator: () => { throw new Error('no device'); } };
+        return { state: 'running', createBuffer: () => { throw new Error('no device'); } };
       };
     } },
   ];

@@ -14,10 +14,9 @@ EM_JS(void, page_show, (const std::uint8_t* rgba, int width, int height), {
   Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
-EM_JS(void, page_tone_on, (double hz, double at_seconds), { Module.page.toneOn(hz, at_seconds); });
-
-EM_JS(void, page_tone_ends, (double at_seconds, int final),
-      { Module.page.toneEnds(at_seconds, final != 0); });
+// Queues `count` samples at `rate` per second after those queued before.
+EM_JS(void, page_play, (const float* samples, int count, int rate),
+      { Module.page.play(new Float32Array(HEAPF32.buffer, samples, count), rate); });
 
 EM_ASYNC_JS(void, page_wait_for_key, (), { await Module.page.nextKey(); });
 
@@ -29,9 +28,11 @@ constexpr std::size_t kRgbaBytes = 4;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr std::uint8_t kOpaque = 0xFF;
 
-double Seconds(std::chrono::microseconds duration) {
-  return std::chrono::duration<double>(duration).count();
-}
+// The sound card's 16-bit levels as Web Audio's samples, whose full scale is 1.
+constexpr float kFullScale16 = 32768.0f;
+constexpr platform::TSampleFormat<float> kWebAudioLevels{platform::kSigned16.Silence / kFullScale16,
+                                                         platform::kSigned16.High / kFullScale16,
+                                                         platform::kSigned16.Low / kFullScale16};
 
 }  // namespace
 
@@ -60,21 +61,15 @@ void CanvasDisplay::Show() {
 }
 
 void WebAudioSink::ToneOn(std::uint16_t divisor) {
-  if (!sounding_) sounded_ = {};
-  sounding_ = true;
-  page_tone_on(platform::ToneHz(divisor), Seconds(sounded_));
-}
-
-void WebAudioSink::ToneOff() {
-  if (!sounding_) return;
-  sounding_ = false;
-  page_tone_ends(Seconds(sounded_), 1);
+  started_ = true;
+  wave_.Start(divisor);
 }
 
 void WebAudioSink::Elapse(std::chrono::microseconds duration) {
-  if (!sounding_) return;
-  sounded_ += duration;
-  page_tone_ends(Seconds(sounded_), 0);
+  samples_.clear();
+  wave_.Advance(duration, kWebAudioLevels, samples_);
+  if (!started_ || samples_.empty()) return;
+  page_play(samples_.data(), static_cast<int>(samples_.size()), platform::kSpeakerSampleRate);
 }
 
 void BrowserBackend::Present() {

@@ -10,6 +10,7 @@
 
 #include "devices/devices.h"
 #include "graph/surface.h"
+#include "platform/square_wave.h"
 
 namespace backends::browser {
 
@@ -31,19 +32,22 @@ class CanvasDisplay final : public devices::Display {
   std::vector<std::uint8_t> rgba_;
 };
 
-// The speaker as a Web Audio square-wave oscillator at the timer's pitch. It starts on the audio
-// clock when the speaker starts, and its end is scheduled on that clock at exactly the time the
-// wait service reports, so that its length does not depend on how the page is scheduled. Where
-// the browser keeps audio blocked (no user gesture yet) or has none, it stays silent.
+// The speaker through Web Audio: the speaker's wave model (platform/square_wave.h) sampled for
+// exactly the time that the wait service reports and queued on the audio clock without gaps, so
+// that the page plays the samples of a recording and their length does not depend on how the page
+// is scheduled. Where the browser keeps audio blocked (no user gesture yet) or has none, it stays
+// silent.
 class WebAudioSink final : public devices::AudioSink {
  public:
   void ToneOn(std::uint16_t divisor) override;
-  void ToneOff() override;
+  void ToneOff() override { wave_.Stop(); }
+  // Time before the first tone has nothing to play; from the tone on, silence is queued too.
   void Elapse(std::chrono::microseconds duration) override;
 
  private:
-  bool sounding_ = false;
-  std::chrono::microseconds sounded_{};  // since the tone started
+  bool started_ = false;  // the speaker has sounded
+  platform::SquareWave wave_{platform::kSpeakerSampleRate};
+  std::vector<float> samples_;
 };
 
 class BrowserBackend final : public devices::Backend {
