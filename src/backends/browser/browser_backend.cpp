@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-#include "platform/ports.h"
-
 // The page's side of each device is in Module.page, set up by the page before the program runs.
 
 EM_JS(int, page_open_canvas, (), { return Module.page.openCanvas() ? 1 : 0; });
