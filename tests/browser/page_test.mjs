@@ -80,8 +80,8 @@ async function newPage(browser, requests) {
   return page;
 }
 
-// A full run at `clock`: the screen and the report at the wait, then the end by `finish`.
-async function checkRun(page, url, clock, expected, finish, what) {
+// A full run: the screen and the report at the wait equal the native run's, then `finish` ends it.
+async function checkRun(page, url, expected, finish, what) {
   await page.goto(url);
   const state = await waitForState(page, ['waiting', 'failed']);
   if (!check(state === 'waiting', `${what}: the page is ${state}, not waiting`)) return;
@@ -107,7 +107,7 @@ async function clickCanvas(page) {
 async function checkServedRuns(browser, origin, expected, requests) {
   const page = await newPage(browser, requests);
   for (const clock of clocks) {
-    await checkRun(page, `${origin}/?clock=${clock}`, clock, expected[clock], pressKey,
+    await checkRun(page, `${origin}/?clock=${clock}`, expected[clock], pressKey,
       `served page at ${clock}`);
   }
   const text = await page.$eval('#hint', (hint) => hint.textContent);
@@ -165,7 +165,7 @@ async function checkLocalClock(browser, origin, expected, requests) {
     const now = Date.UTC(2026, 5, 15, 9, 8, 7, 654);
     Date.now = () => now;
   });
-  await checkRun(page, `${origin}/`, 'local', nativeRun('14:38:07.65'), pressKey,
+  await checkRun(page, `${origin}/`, nativeRun('14:38:07.65'), pressKey,
     'local time of day');
   await page.close();
 }
@@ -329,7 +329,7 @@ async function checkWithoutSound(browser, origin, expected, requests) {
   for (const { what, prepare } of cases) {
     const page = await newPage(browser, requests);
     await page.evaluateOnNewDocument(prepare);
-    await checkRun(page, `${origin}/?clock=${clocks[1]}`, clocks[1], expected[clocks[1]], pressKey,
+    await checkRun(page, `${origin}/?clock=${clocks[1]}`, expected[clocks[1]], pressKey,
       what);
     await page.close();
   }
@@ -340,7 +340,7 @@ async function checkSingleFile(browser, expected) {
   const page = await newPage(browser, requests);
   const file = pathToFileURL(join(pageDir, 'measdemo.html')).href;
   const clock = clocks[1];
-  await checkRun(page, `${file}?clock=${clock}`, clock, expected[clock], pressKey,
+  await checkRun(page, `${file}?clock=${clock}`, expected[clock], pressKey,
     `single file at ${clock}`);
   await page.close();
   const elsewhere = requests.filter((url) => !url.startsWith(file) && !url.startsWith('data:'));
