@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "support/random.h"
 
@@ -40,9 +41,6 @@ inline constexpr int kMaxScale = 8;
 // (one line on `err`).
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
                                                    std::ostream& out, std::ostream& err);
-
-// "HH:MM:SS.cc", two digits each, as a time of day; nullopt if malformed or out of range.
-std::optional<support::TTimeOfDay> ParseClock(std::string_view text);
 
 // Why a new file cannot be written at `path` (empty name, missing or unwritable folder, a folder
 // in its place); empty if it can. Leaves nothing behind.

@@ -48,16 +48,6 @@ std::string WriteReport(const std::string& report) {
 
 }  // namespace
 
-std::string ReportText(const TInstruments& parts) {
-  std::string text;
-  for (const instrum::TInstrument* Obj : parts.InDrawingOrder()) {
-    for (const std::string& line : ParameterLines(*Obj)) {
-      text += platform::Utf8FromCp866(line) + '\n';
-    }
-  }
-  return text;
-}
-
 std::string SeriesCsv(const TInstruments& parts) {
   std::string csv = CsvRow(
       parts, [](const instrum::TInstrument& Obj) { return platform::Utf8FromCp866(Obj.Name); });
