@@ -8,6 +8,7 @@ enum class TExitCode : int {
   kNoScreen = 1,            // the 640x480, 16-colour screen could not be started
   kUsage = 2,               // a bad command line; nothing was run or written
   kOutputFailed = 3,        // the demonstration ran, but an output file could not be written
+  kDisplayLost = 4,         // the window's display went away (its server ended, or cut us off)
   kDivisionByZero = 200,    // floating-point division by zero
   kOverflow = 205,          // floating-point overflow
   kInvalidOperation = 207,  // floating-point invalid operation

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <system_error>
 
+#include "program/explore_keys.h"
+
 namespace program {
 namespace {
 
@@ -24,13 +26,6 @@ struct TOutputOption {
   std::string* path;
   CLI::Option* option;
 };
-
-int TwoDigits(std::string_view text, std::size_t at) {
-  const char high = text[at];
-  const char low = text[at + 1];
-  if (high < '0' || high > '9' || low < '0' || low > '9') return -1;
-  return (high - '0') * 10 + (low - '0');
-}
 
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -75,6 +70,33 @@ std::string OutputsProblem(const std::array<TOutputOption, 3>& outputs) {
   return SameFileProblem(outputs);
 }
 
+// The explore mode's options; --keys and --lang need --explore.
+void AddExploreOptions(CLI::App& app, TOptions& options) {
+  CLI::Option* explore =
+      app.add_flag("--explore", options.Explore, "Keep the screen open and change it with keys");
+  app.add_option("--keys", options.Keys,
+                 "Keys applied first in explore mode, e.g. \"T I 2 L <Left>\"")
+      ->type_name("KEYS")
+      ->needs(explore)
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            std::string problem;
+            return ParseKeyNames(text, problem) ? std::string{} : problem;
+          },
+          "", "keys"));
+  app.add_option_function<std::string>(
+         "--lang", [&options](const std::string& lang) { options.English = lang == "en"; },
+         "Labels in explore mode: ru (the default) or en")
+      ->type_name("ru|en")
+      ->needs(explore)
+      ->check(CLI::Validator(
+          [](const std::string& lang) {
+            return lang == "ru" || lang == "en" ? std::string{}
+                                                : "'" + lang + "' is not a language: ru or en";
+          },
+          "", "lang"));
+}
+
 void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
                 std::array<TOutputOption, 3>& outputs) {
   outputs = {{{"--screenshot", &options.Screenshot, nullptr},
@@ -105,6 +127,7 @@ void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
   app.add_flag("--report", options.Report,
                "Print the five names with their means and standard deviations");
   app.add_flag("--no-wait", options.NoWait, "End without waiting for a key");
+  AddExploreOptions(app, options);
   for (CLI::Option* option : app.get_options()) {
     option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   }
@@ -112,25 +135,6 @@ void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
 }
 
 }  // namespace
-
-std::optional<support::TTimeOfDay> ParseClock(std::string_view text) {
-  constexpr std::string_view kShape = "00:00:00.00";
-  if (text.size() != kShape.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kShape.size(); ++i) {
-    if (kShape[i] != '0' && text[i] != kShape[i]) return std::nullopt;
-  }
-  const int hours = TwoDigits(text, 0);
-  const int minutes = TwoDigits(text, 3);
-  const int seconds = TwoDigits(text, 6);
-  const int hundredths = TwoDigits(text, 9);
-  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 ||
-      hundredths < 0) {
-    return std::nullopt;
-  }
-  return support::TTimeOfDay{static_cast<std::uint8_t>(hours), static_cast<std::uint8_t>(minutes),
-                             static_cast<std::uint8_t>(seconds),
-                             static_cast<std::uint8_t>(hundredths)};
-}
 
 std::string OutputPathProblem(const std::string& path) {
   if (path.empty()) return "the file name is empty";

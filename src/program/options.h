@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "support/random.h"
 
@@ -23,6 +24,10 @@ struct TOptions {
   bool Report = false;                       // the five text blocks on standard output
   bool NoWait = false;                       // no final key
   int Scale = 0;                             // window scale; 0: the largest that fits, up to 3
+  // The explore mode: the screen stays open and changes with keys.
+  bool Explore = false;
+  std::string Keys;      // keys applied first, by name: "T I 2 L <Left> <Up>"
+  bool English = false;  // labels in English
 
   bool Headless() const { return !Screenshot.empty(); }
 };
@@ -36,9 +41,6 @@ inline constexpr int kMaxScale = 8;
 // (one line on `err`).
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
                                                    std::ostream& out, std::ostream& err);
-
-// "HH:MM:SS.cc", two digits each, as a time of day; nullopt if malformed or out of range.
-std::optional<support::TTimeOfDay> ParseClock(std::string_view text);
 
 // Why a new file cannot be written at `path` (empty name, missing or unwritable folder, a folder
 // in its place); empty if it can. Leaves nothing behind.

@@ -48,16 +48,6 @@ std::string WriteReport(const std::string& report) {
 
 }  // namespace
 
-std::string ReportText(const TInstruments& parts) {
-  std::string text;
-  for (const instrum::TInstrument* Obj : parts.InDrawingOrder()) {
-    for (const std::string& line : ParameterLines(*Obj)) {
-      text += platform::Utf8FromCp866(line) + '\n';
-    }
-  }
-  return text;
-}
-
 std::string SeriesCsv(const TInstruments& parts) {
   std::string csv = CsvRow(
       parts, [](const instrum::TInstrument& Obj) { return platform::Utf8FromCp866(Obj.Name); });
@@ -71,14 +61,16 @@ std::string SeriesCsv(const TInstruments& parts) {
 }
 
 std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
-                         const platform::WavRecorder& recording) {
+                         const platform::WavRecorder& recording, const std::string* report) {
   std::string error;
   if (!options.Screenshot.empty()) error = platform::WritePng(graph::Screen(), options.Screenshot);
   if (error.empty() && !options.Wav.empty()) error = recording.Save(options.Wav);
   if (error.empty() && !options.Series.empty()) {
     error = platform::WriteWholeFile(options.Series, SeriesCsv(parts));
   }
-  if (error.empty() && options.Report) error = WriteReport(ReportText(parts));
+  if (error.empty() && options.Report) {
+    error = WriteReport(report != nullptr ? *report : ReportText(parts));
+  }
   return error;
 }
 

@@ -6,21 +6,20 @@
 
 #include "platform/image.h"
 #include "program/options.h"
+#include "program/report.h"
 #include "program/scenario.h"
 
 namespace program {
-
-// The five text blocks as the screen shows them, three UTF-8 lines each, in drawing order.
-std::string ReportText(const TInstruments& parts);
 
 // A header with the five names (UTF-8), then one row per slot with each instrument's measurement,
 // printed so that it reads back as the same float; an instrument with fewer slots leaves its
 // cell empty.
 std::string SeriesCsv(const TInstruments& parts);
 
-// Writes the files the options name and prints the report if asked. Returns the first error
-// text, empty on success.
+// Writes the files the options name and prints the report if asked: ReportText(parts), or
+// `report` when one is given. Returns the first error text, empty on success.
 std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
-                         const platform::WavRecorder& recording);
+                         const platform::WavRecorder& recording,
+                         const std::string* report = nullptr);
 
 }  // namespace program

@@ -2,41 +2,33 @@
 // backend that the command line chooses: a window, or files only.
 #include "program/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "backends/headless/headless.h"
 #include "backends/window/window_loader.h"
 #include "graph/graph.h"
-#include "keyboard/keyboard.h"
 #include "platform/image.h"
 #include "platform/ports.h"
+#include "program/clock_reading.h"
 #include "program/exit_code.h"
+#include "program/explore.h"
 #include "program/faults.h"
 #include "program/guarded_backend.h"
 #include "program/interrupt.h"
 #include "program/options.h"
 #include "program/outputs.h"
 #include "program/scenario.h"
-#include "program/startup.h"
-#include "support/random.h"
 
 namespace program {
 namespace {
-
-// The closing signal: 2,000 Hz for 3 tenths of a second.
-constexpr std::uint16_t kToneHz = 2000;
-constexpr std::uint16_t kToneTenths = 3;
-
-support::TTimeOfDay fixed_clock{};
-
-support::TTimeOfDay FixedClock() {
-  return fixed_clock;
-}
 
 // A headless run has nothing that sounds in real time: the wait's time is only recorded.
 void NoSleep(std::chrono::microseconds) {}
@@ -45,35 +37,48 @@ void Complain(const std::string& problem) {
   std::cerr << "measdemo: " << problem << '\n';
 }
 
+void Warn(const char* line) {
+  Complain(line);
+}
+
+// Called from the window system's handler of a broken connection, which must not return. Nothing
+// has been written yet: output files are written only at the end of a complete run.
+[[noreturn]] void EndDisplayLost() {
+  constexpr std::string_view kLine = "measdemo: the connection to the display was lost\n";
+  std::fflush(stdout);
+  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
+  static_cast<void>(written);
+  std::_Exit(ToInt(TExitCode::kDisplayLost));
+}
+
 std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
   if (options.Headless()) {
     bios::SetSleeper(NoSleep);
     return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
   }
   std::string error;
-  std::unique_ptr<devices::Backend> window = backends::LoadWindowBackend(
-      {.Scale = options.Scale, .Mute = options.Mute, .InterruptRequest = &InterruptRequest()},
-      error);
-  if (!window) Complain(error);
+  std::unique_ptr<devices::Backend> window =
+      backends::LoadWindowBackend({.Scale = options.Scale,
+                                   .Mute = options.Mute,
+                                   .InterruptRequest = &InterruptRequest(),
+                                   .Warn = Warn,
+                                   .DisplayLost = EndDisplayLost},
+                                  error);
+  // No window system at all is told by the failure line and the one line after it.
+  if (!window && !error.empty()) Complain(error);
   return window;
 }
 
-// Start-up and the scenario up to the closing tone, with the program's arithmetic trapping.
-std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+// The demonstration with the program's arithmetic trapping.
+std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
   const TrapScope traps(TTraps::kOn);
-  if (!VgaStartup()) return std::nullopt;
-  TInstruments parts = RunScenario(*backend);
-  keyboard::Play(kToneHz, kToneTenths);
-  return parts;
+  return Demonstrate(backend);
 }
 
 TExitCode Run(const TOptions& options) {
   InstallFaultHandler();
   InstallInterruptHandlers();
-  if (options.Clock) {
-    fixed_clock = *options.Clock;
-    support::SetClockSource(FixedClock);
-  }
+  if (options.Clock) FixClock(*options.Clock);
   platform::WavRecorder recording;
   std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
   std::optional<GuardedBackend> backend;
@@ -81,16 +86,27 @@ TExitCode Run(const TOptions& options) {
   graph::SetDisplay(backend ? &backend->display() : nullptr);
   platform::SetAudioSink(backend ? backend->audio() : nullptr);
 
-  const std::optional<TInstruments> parts = Demonstrate(backend ? &*backend : nullptr);
+  std::optional<TInstruments> parts;
+  std::optional<std::string> explore_report;
+  if (options.Explore) {
+    if (std::optional<TExploreResult> explored = Explore(options, backend ? &*backend : nullptr)) {
+      parts = std::move(explored->Parts);
+      explore_report = std::move(explored->Report);
+    }
+  } else {
+    parts = DemonstrateTrapped(backend ? &*backend : nullptr);
+  }
   if (!parts) {
     Complain("no window can be shown here; --screenshot FILE.png runs without one");
     return TExitCode::kNoScreen;
   }
-  if (!options.NoWait && backend->WaitForKey() == devices::TKeyResult::kInterrupted) {
+  if (!options.Explore && !options.NoWait &&
+      backend->WaitForKey() == devices::TKeyResult::kInterrupted) {
     EndInterrupted();
   }
   EndIfInterrupted();
-  if (const std::string error = WriteOutputs(options, *parts, recording); !error.empty()) {
+  const std::string* report = explore_report ? &*explore_report : nullptr;
+  if (const std::string error = WriteOutputs(options, *parts, recording, report); !error.empty()) {
     Complain(error);
     return TExitCode::kOutputFailed;
   }
