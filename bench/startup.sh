@@ -2,7 +2,7 @@
 # Start-up cost of the demonstration against a bare process, measured side by side in one
 # interleaved run: prints each one's median wall time with its interquartile range, its peak
 # memory, and the median of the per-pair ratios with their spread.
-#   bench/startup.sh [build folder] [runs]
+#   bench/startup.sh [build folder] [runs] [window runs]
 # The headless run writes its screenshot over an existing file, as a repeated run does. The
 # bare process is bench/bare_process.cpp, built with the program's release flags and runtime.
 set -euo pipefail
@@ -24,4 +24,4 @@ echo "== headless run (target: ratio <= 3) =="
 if ldd "$bin/measdemo" | grep -qi sdl; then echo "window system: linked (it must not be)"; fi
 
 echo "== window (targets: first frame <= 80 ms, peak memory <= 32 MiB) =="
-if [ -x bench/window.sh ]; then bench/window.sh "${1:-build/release}" "$runs"; else echo "not measured yet"; fi
+bench/window.sh "${1:-build/release}" "${3:-40}"
