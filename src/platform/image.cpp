@@ -39,6 +39,8 @@ std::array<png_byte, 3 * 16> PaletteBytes() {
   return bytes;
 }
 
+}  // namespace
+
 std::string WritePngBody(const Surface& surface, std::FILE* file) {
   png_image image = NewPngImage();
   image.width = kScreenWidth;
@@ -53,6 +55,8 @@ std::string WritePngBody(const Surface& surface, std::FILE* file) {
   }
   return {};
 }
+
+namespace {
 
 std::optional<std::uint8_t> PaletteIndex(TRgb colour) {
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
@@ -95,7 +99,7 @@ std::string WritePng(const Surface& surface, const std::string& path) {
 std::string WriteWholeFile(const std::string& path, std::string_view contents) {
   return WriteFileAtomically(path, [&](std::FILE* file) {
     std::fwrite(contents.data(), 1, contents.size(), file);
-    return std::ferror(file) != 0 ? SystemError("cannot write", path) : std::string();
+    return std::string();
   });
 }
 
@@ -142,32 +146,34 @@ void WavRecorder::Elapse(std::chrono::microseconds duration) {
   }
 }
 
+std::string WavRecorder::Save(const std::string& path) const {
+  return WriteFileAtomically(path, [this](std::FILE* file) { return WriteBody(file); });
+}
+
 // A canonical RIFF/WAVE file: a 16-byte PCM format chunk and one data chunk, padded to an even
 // length as RIFF requires.
-std::string WavRecorder::Save(const std::string& path) const {
+std::string WavRecorder::WriteBody(std::FILE* file) const {
   constexpr std::uint32_t kHeaderBytes = 36;
   if (samples_.size() > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes - 1) {
     return "the recording is too long for a WAV file";
   }
   const auto data_size = static_cast<std::uint32_t>(samples_.size());
   const std::uint32_t pad = data_size % 2;
-  return WriteFileAtomically(path, [&](std::FILE* file) {
-    std::fputs("RIFF", file);
-    PutLittleEndian(file, kHeaderBytes + data_size + pad, 4);
-    std::fputs("WAVEfmt ", file);
-    PutLittleEndian(file, 16, 4);           // format chunk size
-    PutLittleEndian(file, 1, 2);            // PCM
-    PutLittleEndian(file, 1, 2);            // mono
-    PutLittleEndian(file, kSampleRate, 4);  // samples per second
-    PutLittleEndian(file, kSampleRate, 4);  // bytes per second
-    PutLittleEndian(file, 1, 2);            // bytes per sample frame
-    PutLittleEndian(file, 8, 2);            // bits per sample
-    std::fputs("data", file);
-    PutLittleEndian(file, data_size, 4);
-    std::fwrite(samples_.data(), 1, samples_.size(), file);
-    if (pad != 0) std::fputc(0, file);
-    return std::ferror(file) != 0 ? SystemError("cannot write", path) : std::string();
-  });
+  std::fputs("RIFF", file);
+  PutLittleEndian(file, kHeaderBytes + data_size + pad, 4);
+  std::fputs("WAVEfmt ", file);
+  PutLittleEndian(file, 16, 4);           // format chunk size
+  PutLittleEndian(file, 1, 2);            // PCM
+  PutLittleEndian(file, 1, 2);            // mono
+  PutLittleEndian(file, kSampleRate, 4);  // samples per second
+  PutLittleEndian(file, kSampleRate, 4);  // bytes per second
+  PutLittleEndian(file, 1, 2);            // bytes per sample frame
+  PutLittleEndian(file, 8, 2);            // bits per sample
+  std::fputs("data", file);
+  PutLittleEndian(file, data_size, 4);
+  std::fwrite(samples_.data(), 1, samples_.size(), file);
+  if (pad != 0) std::fputc(0, file);
+  return {};
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cfenv>
 #include <cstdlib>
 
+#include "platform/output_file.h"
+
 // The bounds of the executable's own code, from the linker.
 extern "C" const char __executable_start[];
 extern "C" const char etext[];
@@ -49,6 +51,7 @@ void AppendHex16(TFaultLine& line, std::uint32_t value) {
 void OnFloatingPointFault(int, siginfo_t* info, void*) {
   const TExitCode exit_code = FaultExitCode(info->si_code);
   const TFaultLine line = RuntimeErrorLine(exit_code, FaultOffset(info->si_addr));
+  platform::DiscardTemporaryFiles();
   const ssize_t written = write(STDOUT_FILENO, line.text.data(), line.size);
   static_cast<void>(written);
   _exit(ToInt(exit_code));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/output_file.h"
 #include "program/exit_code.h"
 
 namespace program {
@@ -18,16 +19,25 @@ void OnInterrupt(int) {
   interrupt_request = 1;
 }
 
-}  // namespace
+// The failing write itself reports the trouble.
+void OnFailedWrite(int) {}
 
-void InstallInterruptHandlers() {
+void Install(int signal, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  struct sigaction previous {};
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a wait for a key returns at once with EINTR.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, OnInterrupt);
+  for (const int signal : {SIGPIPE, SIGXFSZ}) Install(signal, OnFailedWrite);
   console::SetAfterWriteHook(EndIfInterrupted);
 }
 
@@ -37,6 +47,7 @@ const volatile std::sig_atomic_t& InterruptRequest() {
 
 void EndInterrupted() {
   constexpr std::string_view kLine = "^C\n";
+  platform::DiscardTemporaryFiles();
   std::fflush(stdout);
   const ssize_t written = write(STDOUT_FILENO, kLine.data(), kLine.size());
   static_cast<void>(written);

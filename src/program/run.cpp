@@ -2,10 +2,14 @@
 // backend that the command line chooses: a window, or files only.
 #include "program/run.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "backends/headless/headless.h"
 #include "backends/window/window_loader.h"
@@ -65,9 +69,8 @@ std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
   return parts;
 }
 
-TExitCode Run(const TOptions& options) {
+TExitCode Run(const TOptions& options, const Outputs& outputs) {
   InstallFaultHandler();
-  InstallInterruptHandlers();
   if (options.Clock) {
     fixed_clock = *options.Clock;
     support::SetClockSource(FixedClock);
@@ -88,19 +91,47 @@ TExitCode Run(const TOptions& options) {
     EndInterrupted();
   }
   EndIfInterrupted();
-  if (const std::string error = WriteOutputs(options, *parts, recording); !error.empty()) {
+  if (const std::string error = outputs.Write(*parts, recording); !error.empty()) {
     Complain(error);
     return TExitCode::kOutputFailed;
   }
   return TExitCode::kOk;
 }
 
+// Everything is checked, and every output file's temporary file made, before anything runs.
+TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
+  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
+  const auto& options = std::get<TOptions>(parsed);
+  Outputs outputs;
+  if (const std::string problem = outputs.Prepare(options, standard_output_closed);
+      !problem.empty()) {
+    Complain(problem);
+    return TExitCode::kUsage;
+  }
+  EndIfInterrupted();
+  return Run(options, outputs);
+}
+
+// One line without allocating: the allocation just failed.
+void ReportOutOfMemory() {
+  constexpr std::string_view kLine = "measdemo: out of memory\n";
+  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
+  static_cast<void>(written);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
-  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
-  if (const auto* code = std::get_if<TExitCode>(&parsed)) return ToInt(*code);
-  return ToInt(Run(std::get<TOptions>(parsed)));
+  // First of all, so that no signal finds the program without its handlers.
+  InstallInterruptHandlers();
+  const bool standard_output_closed = OccupyClosedStandardStreams();
+  try {
+    return ToInt(ParseAndRun(argc, argv, standard_output_closed));
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    return ToInt(TExitCode::kOutOfMemory);
+  }
 }
 
 }  // namespace program

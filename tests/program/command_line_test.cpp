@@ -86,7 +86,7 @@ TEST(CommandLine, WithoutAnyScreenPrintsTheFailureLineAndEndsWithExitCode1) {
   const TempFolder folder;
   const TRun run = RunProgram(MEASDEMO_BINARY, {"--mute", "--series", folder / "s.csv"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "  Sorry, VGA or SVGA support only...\r\n");
+  EXPECT_EQ(run.out, "  Sorry, VGA or SVGA support only...\n");
   EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
   EXPECT_TRUE(folder.Entries().empty());
 }

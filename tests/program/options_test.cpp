@@ -45,34 +45,6 @@ TEST(ParseClock, AcceptsExactlyHoursMinutesSecondsAndHundredths) {
   }
 }
 
-TEST(OutputPathProblem, NamesWhatStandsInTheWayAndLeavesNothingBehind) {
-  const testing_support::TempFolder folder;
-  std::ofstream(folder / "existing.csv") << "old";
-  struct TCase {
-    std::string path;
-    const char* problem;  // empty: none
-  };
-  const TCase cases[] = {
-      {folder / "new.png", ""},
-      {folder / "existing.csv", ""},
-      {"", "empty"},
-      {folder / "missing/new.png", "does not exist"},
-      {folder.path().string(), "is a folder"},
-      {folder.path().string() + "/", "names a folder"},
-      {"/proc/new.png", "cannot write"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.path);
-    const std::string problem = program::OutputPathProblem(c.path);
-    if (*c.problem == '\0') {
-      EXPECT_EQ(problem, "");
-    } else {
-      EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
-    }
-  }
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"existing.csv"});
-}
-
 TEST(ParseCommandLine, NoOptionsMeansTheWindowWithSoundAndTheFinalKey) {
   const char* argv[] = {"measdemo"};
   std::ostringstream out, err;

@@ -19,8 +19,9 @@ class HeadlessBackend final : public devices::Backend {
   devices::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return nullptr; }
   void Present() override {}
-  // With standard input a terminal: discards what was typed, then reads one key in raw mode.
-  // Otherwise there is no key to wait for, and the wait ends at once.
+  // With standard input a terminal: says so on standard error ("press a key to end"), discards
+  // what was typed, then reads one key in raw mode. Otherwise there is no key to wait for, and
+  // the wait ends at once.
   devices::TKeyResult WaitForKey() override;
 
  private:
