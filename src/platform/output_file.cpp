@@ -103,7 +103,11 @@ OutputFile::~OutputFile() {
     unlinkat(folder_, named_temporaries[static_cast<std::size_t>(named_slot_)].name.data(), 0);
     ReleaseSlot(named_slot_);
   }
-  if (fd_ >= 0) close(fd_);
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+  } else if (fd_ >= 0) {
+    close(fd_);
+  }
   if (folder_ >= 0) close(folder_);
 }
 
@@ -153,6 +157,15 @@ bool OutputFile::Is(const TFileId& file) const {
 }
 
 std::string OutputFile::Create() {
+  std::string error = OpenTemporary();
+  // The stream is made now, so that the end of the run needs no new descriptor or buffer.
+  if (error.empty() && (stream_ = fdopen(fd_, "wb")) == nullptr) {
+    error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
+  }
+  return error;
+}
+
+std::string OutputFile::OpenTemporary() {
   fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ >= 0 && Linkable(fd_)) return {};
   if (fd_ >= 0) {
@@ -185,16 +198,9 @@ std::string OutputFile::CreateNamed() {
 }
 
 std::string OutputFile::Write(const TBodyWriter& write_body) {
-  const int copy = dup(fd_);
-  std::FILE* file = copy >= 0 ? fdopen(copy, "wb") : nullptr;
-  if (file == nullptr) {
-    if (copy >= 0) close(copy);
-    return Failure("cannot write");
-  }
-  std::string error = write_body(file);
+  std::string error = write_body(stream_);
   // A failed write of the stream says more than what the body writer made of it.
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) error = Failure("cannot write");
-  if (std::fclose(file) != 0 && error.empty()) error = Failure("cannot write");
+  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) error = Failure("cannot write");
   return error;
 }
 

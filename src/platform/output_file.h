@@ -64,6 +64,7 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  std::string OpenTemporary();
   std::string CreateNamed();
   int LinkUnder(const char* name) const;
   std::string ReplaceByRename(const char* temporary) const;
@@ -76,6 +77,7 @@ class OutputFile {
   TFileId folder_id_{};              // with name_: the target's identity as a name
   std::optional<TFileId> existing_;  // the file that the target names now, if any
   int fd_ = -1;                      // the temporary file
+  std::FILE* stream_ = nullptr;      // on fd_
   int named_slot_ = -1;              // for a named temporary file: its slot in the registry
 };
 

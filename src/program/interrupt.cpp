@@ -36,9 +36,22 @@ void Install(int signal, void (*handler)(int)) {
 }  // namespace
 
 void InstallInterruptHandlers() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, OnInterrupt);
-  for (const int signal : {SIGPIPE, SIGXFSZ}) Install(signal, OnFailedWrite);
+  constexpr int kRequests[] = {SIGINT, SIGTERM, SIGHUP};
+  constexpr int kFailedWrites[] = {SIGPIPE, SIGXFSZ};
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signal : kRequests) {
+    Install(signal, OnInterrupt);
+    sigaddset(&handled, signal);
+  }
+  for (const int signal : kFailedWrites) {
+    Install(signal, OnFailedWrite);
+    sigaddset(&handled, signal);
+  }
   console::SetAfterWriteHook(EndIfInterrupted);
+  // A mask inherited from the parent would keep them from ever arriving; one that came while
+  // they were held arrives now, and is handled.
+  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 const volatile std::sig_atomic_t& InterruptRequest() {

@@ -10,8 +10,9 @@
 
 namespace program {
 
-// Installs the handlers, first thing, and makes every console output end the program once a
-// request is in. A signal that was ignored when the program started stays ignored (nohup).
+// Installs the handlers, first thing, unblocks these signals, and makes every console output end
+// the program once a request is in. A signal that was ignored when the program started stays
+// ignored (nohup).
 void InstallInterruptHandlers();
 
 // Set by the handler; backends waiting for a key watch it.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include "graph/graph.h"
 #include "keyboard/keyboard.h"
 #include "platform/image.h"
+#include "platform/output_file.h"
 #include "platform/ports.h"
 #include "program/exit_code.h"
 #include "program/faults.h"
@@ -120,11 +122,21 @@ void ReportOutOfMemory() {
   static_cast<void>(written);
 }
 
+// When memory is so short that not even the exception can be made (its emergency reserve is
+// taken at start-up, and may be missing), or where it could not pass (a destructor, a noexcept
+// function), a failed allocation ends the program here instead of in std::terminate.
+[[noreturn]] void EndOutOfMemory() {
+  platform::DiscardTemporaryFiles();
+  ReportOutOfMemory();
+  std::_Exit(ToInt(TExitCode::kOutOfMemory));
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
   // First of all, so that no signal finds the program without its handlers.
   InstallInterruptHandlers();
+  std::set_new_handler(EndOutOfMemory);
   const bool standard_output_closed = OccupyClosedStandardStreams();
   try {
     return ToInt(ParseAndRun(argc, argv, standard_output_closed));
