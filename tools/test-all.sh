@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build's whole suite, then the unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the optimised build's whole suite, then the unit tests and the
+# headless end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release
