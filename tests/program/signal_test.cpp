@@ -6,9 +6,11 @@
 // instruction, which installs the handlers: before that no program can handle it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -143,6 +145,52 @@ TEST(SignalAtARandomMoment, EndsWithAllOutputsOrNoneAndLeavesNothingBehind) {
     } else {
       EXPECT_GT(ended_early, 0);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where unnamed temporary files cannot be linked (no /proc, as in some containers), the program
+// falls back to hidden named ones; whichever way the run ends by itself, it removes them. (Every
+// interrupt ends through the same path as the Ctrl-C of the probe.) Run in a mount namespace with
+// /proc covered: needs root.
+std::vector<std::string> WithoutProc(const std::string& limit, const std::string& program,
+                                     const std::vector<std::string>& args) {
+  std::vector<std::string> command{
+      "--mount", "/bin/sh", "-c",
+      "mount -t tmpfs none /proc && ulimit " + limit + " && exec \"$0\" \"$@\"", program};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+TEST(NamedTemporaryFiles, AreRemovedWhicheverWayTheRunEnds) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const TReference reference = Reference();
+  struct TEnd {
+    const char* name;
+    const char* program;
+    const char* limit;
+    int exit_code;
+  };
+  const TEnd cases[] = {
+      {"a complete run", MEASDEMO_BINARY, "-f unlimited", 0},
+      {"a write beyond the file size limit", MEASDEMO_BINARY, "-f 8", 3},
+      {"Ctrl-C while it draws", MEASDEMO_PROBE_255, "-f unlimited", 255},
+      {"an arithmetic fault", MEASDEMO_PROBE_200, "-f unlimited", 200},
+      {"short memory", MEASDEMO_BINARY, "-v 5300", 4},
+  };
+  for (const TEnd& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef MEASDEMO_SANITIZE
+    if (c.exit_code == 4) continue;
+#endif
+    const TempFolder folder;
+    const TRun run =
+        RunProgram("/usr/bin/unshare", WithoutProc(c.limit, c.program, RunArgs(folder)));
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(folder.Entries(), c.exit_code == 0 ? kFiles : std::vector<std::string>{});
   }
 }
 
