@@ -18,13 +18,10 @@
 
 namespace {
 
+using testing_support::LineCount;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 using testing_support::TRun;
-
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 struct TBadInput {
   const char* name;

@@ -13,24 +13,22 @@
 
 namespace {
 
+using testing_support::LineCount;
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 using testing_support::TRun;
 
-const std::vector<std::string> kFiles = {"s.csv", "s.png", "t.wav"};  // as Entries() sorts them
+using testing_support::kOutputFiles;
 constexpr const char* kOld = "old";
 
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The run with all three files, under `limit` (the arguments of the shell's ulimit).
+// The run with every output, under `limit` (the arguments of the shell's ulimit).
 TRun RunLimited(const std::string& limit, const TempFolder& folder) {
-  return RunProgram("/bin/sh",
-                    {"-c", "ulimit " + limit + " && exec \"$0\" \"$@\"", MEASDEMO_BINARY,
-                     "--screenshot", folder / "s.png", "--wav", folder / "t.wav", "--series",
-                     folder / "s.csv", "--clock", "12:34:56.78", "--no-wait"});
+  std::vector<std::string> args{"-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
+                                MEASDEMO_BINARY};
+  const std::vector<std::string> outputs = testing_support::AllOutputsArgs(folder);
+  args.insert(args.end(), outputs.begin(), outputs.end());
+  return RunProgram("/bin/sh", args);
 }
 
 // The dynamic loader could not load the program's libraries: none of its code ran.
@@ -41,14 +39,14 @@ bool NeverStarted(const TRun& run) {
 
 bool Untouched(const TempFolder& folder, bool old_files) {
   if (!old_files) return folder.Entries().empty();
-  if (folder.Entries() != kFiles) return false;
-  return std::all_of(kFiles.begin(), kFiles.end(), [&folder](const std::string& name) {
+  if (folder.Entries() != kOutputFiles) return false;
+  return std::all_of(kOutputFiles.begin(), kOutputFiles.end(), [&folder](const std::string& name) {
     return ReadFileBytes(folder / name) == kOld;
   });
 }
 
 void PutOldFiles(const TempFolder& folder) {
-  for (const std::string& name : kFiles) std::ofstream(folder / name) << kOld;
+  for (const std::string& name : kOutputFiles) std::ofstream(folder / name) << kOld;
 }
 
 // The PNG is about 6 KB, the WAV 13 KB and the CSV 100 KB: each limit stops another of them.
@@ -81,7 +79,7 @@ TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode4) {
     if (NeverStarted(run)) continue;
     if (run.exit_code == 0) {
       ++complete;
-      EXPECT_EQ(folder.Entries(), kFiles);
+      EXPECT_EQ(folder.Entries(), kOutputFiles);
       continue;
     }
     out_of_memory += run.exit_code == 4;
@@ -102,7 +100,7 @@ TEST(ResourceLimits, TooFewFileDescriptorsAreAUsageErrorBeforeTheRun) {
     const TRun run = RunLimited("-n " + std::to_string(descriptors), folder);
     if (NeverStarted(run)) continue;
     if (run.exit_code == 0) {
-      EXPECT_EQ(folder.Entries(), kFiles);
+      EXPECT_EQ(folder.Entries(), kOutputFiles);
       continue;
     }
     ++refused;

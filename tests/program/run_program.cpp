@@ -307,4 +307,16 @@ std::string ReadFileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+const std::vector<std::string> kOutputFiles = {"s.csv", "s.png", "t.wav"};
+
+std::vector<std::string> AllOutputsArgs(const TempFolder& folder) {
+  return {"--screenshot", folder / "s.png", "--wav",    folder / "t.wav",
+          "--series",     folder / "s.csv", "--report", "--clock",
+          "12:34:56.78",  "--mute",         "--no-wait"};
+}
+
 }  // namespace testing_support

@@ -99,4 +99,12 @@ class TempFolder {
 
 std::string ReadFileBytes(const std::string& path);
 
+// How many lines `text` has: its line feeds.
+int LineCount(const std::string& text);
+
+// A headless run with a fixed clock that writes every output: the three files into `folder`
+// (kOutputFiles) and the report to standard output; no sound, no final key.
+std::vector<std::string> AllOutputsArgs(const TempFolder& folder);
+extern const std::vector<std::string> kOutputFiles;  // as TempFolder::Entries sorts them
+
 }  // namespace testing_support

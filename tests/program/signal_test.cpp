@@ -23,31 +23,27 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::AllOutputsArgs;
 using testing_support::BackgroundRun;
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 using testing_support::TRun;
 
-const std::vector<std::string> kFiles = {"s.csv", "s.png", "t.wav"};  // as Entries() sorts them
+using testing_support::kOutputFiles;
 constexpr const char* kOld = "the file as it was before the run";
 
-std::vector<std::string> RunArgs(const TempFolder& folder) {
-  return {"--screenshot", folder / "s.png", "--wav",    folder / "t.wav",
-          "--series",     folder / "s.csv", "--report", "--clock",
-          "12:34:56.78",  "--mute",         "--no-wait"};
-}
-
 struct TReference {
-  std::vector<std::string> files;  // in the order of kFiles
+  std::vector<std::string> files;  // in the order of kOutputFiles
   std::string report;
 };
 
 TReference Reference() {
   const TempFolder folder;
-  const TRun run = RunProgram(MEASDEMO_BINARY, RunArgs(folder));
+  const TRun run = RunProgram(MEASDEMO_BINARY, AllOutputsArgs(folder));
   TReference reference{{}, run.out};
-  for (const std::string& name : kFiles) reference.files.push_back(ReadFileBytes(folder / name));
+  for (const std::string& name : kOutputFiles)
+    reference.files.push_back(ReadFileBytes(folder / name));
   return reference;
 }
 
@@ -62,10 +58,10 @@ struct TCase {
 };
 
 // Checks the folder after one run; `outcome` says what each file must be.
-void CheckFiles(const TempFolder& folder, const TReference& reference, const TCase& c,
-                TOutcome outcome) {
+void CheckOutputFiles(const TempFolder& folder, const TReference& reference, const TCase& c,
+                      TOutcome outcome) {
   for (const std::string& entry : folder.Entries()) {
-    if (std::find(kFiles.begin(), kFiles.end(), entry) != kFiles.end()) continue;
+    if (std::find(kOutputFiles.begin(), kOutputFiles.end(), entry) != kOutputFiles.end()) continue;
     // An existing file is replaced in two steps: the new one is linked under a hidden name, then
     // renamed over it. SIGKILL in the instant between leaves that name, with a complete file.
     const bool replacing = c.signal == SIGKILL && c.old_files && entry.starts_with(".measdemo-");
@@ -74,10 +70,10 @@ void CheckFiles(const TempFolder& folder, const TReference& reference, const TCa
                                  reference.files.end())
         << "left behind: " << entry;
   }
-  for (std::size_t i = 0; i < kFiles.size(); ++i) {
-    SCOPED_TRACE(kFiles[i]);
-    const bool exists = std::filesystem::exists(folder / kFiles[i]);
-    const std::string bytes = exists ? ReadFileBytes(folder / kFiles[i]) : std::string();
+  for (std::size_t i = 0; i < kOutputFiles.size(); ++i) {
+    SCOPED_TRACE(kOutputFiles[i]);
+    const bool exists = std::filesystem::exists(folder / kOutputFiles[i]);
+    const std::string bytes = exists ? ReadFileBytes(folder / kOutputFiles[i]) : std::string();
     const bool complete = exists && bytes == reference.files[i];
     const bool untouched = c.old_files ? exists && bytes == kOld : !exists;
     const bool expected = outcome == TOutcome::kComplete    ? complete
@@ -91,19 +87,19 @@ void CheckRun(const TRun& run, const TempFolder& folder, const TReference& refer
               const TCase& c) {
   const bool request = c.signal == SIGINT || c.signal == SIGTERM || c.signal == SIGHUP;
   if (c.signal == SIGKILL && run.signal == SIGKILL) {
-    CheckFiles(folder, reference, c, TOutcome::kEither);
+    CheckOutputFiles(folder, reference, c, TOutcome::kEither);
     return;
   }
   EXPECT_EQ(run.err, "");
   if (run.exit_code == 0) {
     EXPECT_EQ(run.out, reference.report);
-    CheckFiles(folder, reference, c, TOutcome::kComplete);
+    CheckOutputFiles(folder, reference, c, TOutcome::kComplete);
     return;
   }
   EXPECT_TRUE(request) << "exit code " << run.exit_code << ", signal " << run.signal;
   EXPECT_EQ(run.exit_code, 255) << "ended by signal " << run.signal;
   EXPECT_TRUE(run.out.ends_with("^C\n")) << run.out;
-  CheckFiles(folder, reference, c, TOutcome::kUntouched);
+  CheckOutputFiles(folder, reference, c, TOutcome::kUntouched);
 }
 
 TEST(SignalAtARandomMoment, EndsWithAllOutputsOrNoneAndLeavesNothingBehind) {
@@ -129,9 +125,9 @@ TEST(SignalAtARandomMoment, EndsWithAllOutputsOrNoneAndLeavesNothingBehind) {
       SCOPED_TRACE("at " + std::to_string(moment.count()) + " us");
       const TempFolder folder, scratch;
       if (c.old_files) {
-        for (const std::string& name : kFiles) std::ofstream(folder / name) << kOld;
+        for (const std::string& name : kOutputFiles) std::ofstream(folder / name) << kOld;
       }
-      BackgroundRun run(MEASDEMO_BINARY, RunArgs(folder), scratch.path(),
+      BackgroundRun run(MEASDEMO_BINARY, AllOutputsArgs(folder), scratch.path(),
                         {.signals_blocked_at_start = c.signal != SIGKILL});
       std::this_thread::sleep_for(moment);
       run.Signal(c.signal);
@@ -188,9 +184,9 @@ TEST(NamedTemporaryFiles, AreRemovedWhicheverWayTheRunEnds) {
 #endif
     const TempFolder folder;
     const TRun run =
-        RunProgram("/usr/bin/unshare", WithoutProc(c.limit, c.program, RunArgs(folder)));
+        RunProgram("/usr/bin/unshare", WithoutProc(c.limit, c.program, AllOutputsArgs(folder)));
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    EXPECT_EQ(folder.Entries(), c.exit_code == 0 ? kFiles : std::vector<std::string>{});
+    EXPECT_EQ(folder.Entries(), c.exit_code == 0 ? kOutputFiles : std::vector<std::string>{});
   }
 }
 

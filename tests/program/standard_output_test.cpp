@@ -15,16 +15,13 @@
 namespace {
 
 using testing_support::BackgroundRun;
+using testing_support::LineCount;
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 using testing_support::TRun;
 
 constexpr const char* kClock = "12:34:56.78";
-
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 struct TOutput {
   const char* option;
