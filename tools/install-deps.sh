@@ -1,34 +1,69 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing measdemo need. Installing needs root (it uses sudo when run as another user).
+# Installs the Debian 12 packages of one set:
+#   run   what building and running the program need (the first command of the README);
+#   test  that and everything the tests, benchmarks and fuzz targets need (the second; CI uses it).
+# Installing needs root (it uses sudo when run as another user).
+# Usage: install-deps.sh run|test
 set -euo pipefail
-packages=(
-  g++ cmake make pkg-config                    # toolchain
-  libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
+
+# To add a package, add a line to the set that needs it; a new set is a new array here and a line
+# in the case below.
+run_packages=(
+  g++ cmake make                               # toolchain
   libsdl2-dev                                  # the window backend: window, audio, keyboard
   libpng-dev                                   # screenshots
-  libcli11-dev                                 # the command line
   console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
+)
+test_packages=(
+  libgtest-dev libgmock-dev                    # the tests
+  libbenchmark-dev                             # the benchmarks
   clang libclang-rt-14-dev                     # the fuzz targets
   clang-format                                 # the formatting check
-  xvfb xdotool x11-apps imagemagick libx11-dev # the real-window test
+  xvfb xdotool imagemagick libx11-dev          # the real-window test
   time                                         # peak memory in bench/startup.sh
+  emscripten googletest                        # the WebAssembly build, its tests under node
+  g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu
+  libpng-dev:arm64 libgtest-dev:arm64          # ... and its libraries (multiarch)
 )
+
+usage() {
+  echo "usage: install-deps.sh run|test" >&2
+  echo "  run   what building and running measdemo need" >&2
+  echo "  test  that and what all tests, benchmarks and fuzz targets need" >&2
+  exit 2
+}
+
+[ "$#" -eq 1 ] || usage
+set_name=$1
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ "${#missing[@]}" -eq 0 ] && exit 0
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "install-deps.sh: the $set_name set is installed already"
+  exit 0
+fi
 if [ "$(id -u)" -ne 0 ]; then
   # Installing needs root: ask sudo for this script alone, or say how to run it.
   if command -v sudo >/dev/null 2>&1; then exec sudo bash "$0" "$@"; fi
   echo "install-deps.sh: run this as root to install: ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
+# apt's own progress goes to the terminal as it comes, so that a long download never looks hung.
+echo "install-deps.sh: installing the $set_name set: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-log=$(mktemp)
-if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-rm -f "$log"
+# Packages of another architecture (name:arch) need it known to dpkg before apt reads its lists.
+for p in "${missing[@]}"; do
+  case "$p" in
+    *:*) dpkg --print-foreign-architectures | grep -qx "${p#*:}" || dpkg --add-architecture "${p#*:}" ;;
+  esac
+done
+apt-get -o DPkg::Lock::Timeout=900 update
+apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
+echo "install-deps.sh: the $set_name set is installed"

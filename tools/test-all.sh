@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build's whole suite, then the unit tests and the
-# headless end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# headless end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzer, and
+# the unit tests on the platforms whose long double is binary128 (WebAssembly under node, 64-bit
+# ARM under qemu) with the ARM program's outputs compared byte for byte with the native ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release
@@ -23,3 +25,12 @@ if ! build/fuzz/bin/instrument_fuzzer -runs=200000 -timeout=10 -artifact_prefix=
   exit 1
 fi
 grep -E '^Done [0-9]+ runs in' "$fuzz_log"
+# WebAssembly and 64-bit ARM: the unit tests, bit patterns included, under node and qemu; then the
+# ARM program's screenshot, series, tone and report against the native build's, byte for byte.
+emcmake cmake --preset wasm
+cmake --build --preset wasm
+ctest --preset wasm
+cmake --preset aarch64
+cmake --build --preset aarch64
+ctest --preset aarch64
+tests/aarch64/compare_outputs.sh build/release/bin build/aarch64/bin

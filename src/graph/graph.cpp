@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -10,8 +11,6 @@ namespace graph {
 const unsigned char EgaVgaDriver[] = "measdemo EGA/VGA 640x480x16";
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 constexpr int kMaxX = graph::kScreenWidth - 1;
 constexpr int kMaxY = graph::kScreenHeight - 1;
@@ -49,7 +48,15 @@ void FillClipped(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 // rounded to nearest, halves away from the start. Exact for horizontal and vertical lines.
 long long MinorOffset(long long step, long long minor, long long major) {
   if (major == 0 || minor == 0) return 0;
-  return static_cast<long long>((Wide{2} * minor * step + major) / (Wide{2} * major));
+  // With 0 <= step <= major and 0 <= minor <= major, all below 2^32 (extents of int coordinates),
+  // the product fits 64 unsigned bits; for product = q * major + r the rounded quotient
+  // (2 * product + major) / (2 * major) is q, plus one where 2 * r >= major.
+  const std::uint64_t product =
+      static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(minor);
+  const auto divisor = static_cast<std::uint64_t>(major);
+  const std::uint64_t q = product / divisor;
+  const std::uint64_t r = product % divisor;
+  return static_cast<long long>(q + (2 * r >= divisor ? 1u : 0u));
 }
 
 // One pixel per step along the axis of the larger extent, both end points included. The line

@@ -24,7 +24,7 @@ const std::array<TRgb, 16> kPalette = {{
 }};
 
 void Surface::Clear(std::uint8_t colour) {
-  std::ranges::fill(pixels_, colour);
+  std::fill(pixels_.begin(), pixels_.end(), colour);
 }
 
 }  // namespace graph

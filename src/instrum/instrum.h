@@ -15,6 +15,11 @@ namespace instrum {
 
 using TInstrumFloat = float;
 
+// The laws. Four words in the names of laws, densities, setters and flags mean:
+//   Relay       the Rayleigh law;
+//   Smooth      the uniform law;
+//   Harmonic    the arcsine law of a harmonic oscillation;
+//   LightSpeed  the scale parameter of the Rayleigh and Maxwell laws.
 enum TDistributeFunctionType : std::uint8_t {
   dftUnknown = 0,   // no law chosen
   dftGauss = 1,     // normal
@@ -40,34 +45,54 @@ inline constexpr std::uint16_t gMaxwellLightSpeed = 0x0080;
 inline constexpr std::uint16_t gMinValue = 0x0100;
 inline constexpr std::uint16_t gMaxValue = 0x0200;
 
-// What each law needs before a series can be generated.
-inline constexpr std::uint16_t gsMinMax = 0x0300;
-inline constexpr std::uint16_t gsAllGauss = 0x030C;
-inline constexpr std::uint16_t gsAllRelay = 0x0240;
-inline constexpr std::uint16_t gsAllMaxwell = 0x0280;
-inline constexpr std::uint16_t gsAllHarmonic = 0x0030;
-inline constexpr std::uint16_t gsAllSmooth = 0x0003;
-inline constexpr std::uint16_t gsAllUser = 0x0200;
+// What each law needs before a series can be generated: its own parameters and the bounds it has
+// no default for. The arcsine and uniform laws derive both bounds from their parameters; the
+// Rayleigh, Maxwell and user laws have 0 as their default lower bound.
+inline constexpr std::uint16_t gsMinMax = gMinValue | gMaxValue;
+inline constexpr std::uint16_t gsAllGauss = gGaussCenterValue | gGaussSigma | gsMinMax;
+inline constexpr std::uint16_t gsAllRelay = gRelayLightSpeed | gMaxValue;
+inline constexpr std::uint16_t gsAllMaxwell = gMaxwellLightSpeed | gMaxValue;
+inline constexpr std::uint16_t gsAllHarmonic = gHarmonicCenter | gHarmonicDeflection;
+inline constexpr std::uint16_t gsAllSmooth = gSmoothLeftSide | gSmoothRightSide;
+inline constexpr std::uint16_t gsAllUser = gMaxValue;
 
 // All flags of a law but the named parameter's own: what that parameter's setter keeps.
-inline constexpr std::uint16_t gsGaussCenterValue = 0x0308;
-inline constexpr std::uint16_t gsGaussSigma = 0x0304;
-inline constexpr std::uint16_t gsHarmonicCenterValue = 0x0320;
-inline constexpr std::uint16_t gsHarmonicDeflection = 0x0310;
-inline constexpr std::uint16_t gsGaussMinValue = 0x020C;
-inline constexpr std::uint16_t gsGaussMaxValue = 0x010C;
-inline constexpr std::uint16_t gsHarmonicMinValue = 0x0230;
-inline constexpr std::uint16_t gsHarmonicMaxValue = 0x0130;
-inline constexpr std::uint16_t gsRelayLightSpeed = 0x0300;
-inline constexpr std::uint16_t gsRelayMinValue = 0x0240;
-inline constexpr std::uint16_t gsRelayMaxValue = 0x0140;
-inline constexpr std::uint16_t gsMaxwellLightSpeed = 0x0300;
-inline constexpr std::uint16_t gsMaxwellMinValue = 0x0280;
-inline constexpr std::uint16_t gsMaxwellMaxValue = 0x0180;
-inline constexpr std::uint16_t gsSmoothLeftSide = 0x0302;
-inline constexpr std::uint16_t gsSmoothRightSide = 0x0301;
-inline constexpr std::uint16_t gsSmoothMinValue = 0x0203;
-inline constexpr std::uint16_t gsSmoothMaxValue = 0x0103;
+inline constexpr std::uint16_t gsGaussCenterValue = gGaussSigma | gsMinMax;
+inline constexpr std::uint16_t gsGaussSigma = gGaussCenterValue | gsMinMax;
+inline constexpr std::uint16_t gsHarmonicCenterValue = gHarmonicDeflection | gsMinMax;
+inline constexpr std::uint16_t gsHarmonicDeflection = gHarmonicCenter | gsMinMax;
+inline constexpr std::uint16_t gsRelayLightSpeed = gsMinMax;
+inline constexpr std::uint16_t gsMaxwellLightSpeed = gsMinMax;
+inline constexpr std::uint16_t gsSmoothLeftSide = gSmoothRightSide | gsMinMax;
+inline constexpr std::uint16_t gsSmoothRightSide = gSmoothLeftSide | gsMinMax;
+// The same for the bounds. They belong to the published set of masks, but no setter uses them:
+// SetMinValue and SetMaxValue keep every flag.
+inline constexpr std::uint16_t gsGaussMinValue = gGaussCenterValue | gGaussSigma | gMaxValue;
+inline constexpr std::uint16_t gsGaussMaxValue = gGaussCenterValue | gGaussSigma | gMinValue;
+inline constexpr std::uint16_t gsHarmonicMinValue =
+    gHarmonicCenter | gHarmonicDeflection | gMaxValue;
+inline constexpr std::uint16_t gsHarmonicMaxValue =
+    gHarmonicCenter | gHarmonicDeflection | gMinValue;
+inline constexpr std::uint16_t gsRelayMinValue = gRelayLightSpeed | gMaxValue;
+inline constexpr std::uint16_t gsRelayMaxValue = gRelayLightSpeed | gMinValue;
+inline constexpr std::uint16_t gsMaxwellMinValue = gMaxwellLightSpeed | gMaxValue;
+inline constexpr std::uint16_t gsMaxwellMaxValue = gMaxwellLightSpeed | gMinValue;
+inline constexpr std::uint16_t gsSmoothMinValue = gSmoothLeftSide | gSmoothRightSide | gMaxValue;
+inline constexpr std::uint16_t gsSmoothMaxValue = gSmoothLeftSide | gSmoothRightSide | gMinValue;
+
+// The published values of the masks.
+static_assert(gsMinMax == 0x0300 && gsAllGauss == 0x030C && gsAllRelay == 0x0240);
+static_assert(gsAllMaxwell == 0x0280 && gsAllHarmonic == 0x0030 && gsAllSmooth == 0x0003);
+static_assert(gsAllUser == 0x0200);
+static_assert(gsGaussCenterValue == 0x0308 && gsGaussSigma == 0x0304);
+static_assert(gsHarmonicCenterValue == 0x0320 && gsHarmonicDeflection == 0x0310);
+static_assert(gsRelayLightSpeed == 0x0300 && gsMaxwellLightSpeed == 0x0300);
+static_assert(gsSmoothLeftSide == 0x0302 && gsSmoothRightSide == 0x0301);
+static_assert(gsGaussMinValue == 0x020C && gsGaussMaxValue == 0x010C);
+static_assert(gsHarmonicMinValue == 0x0230 && gsHarmonicMaxValue == 0x0130);
+static_assert(gsRelayMinValue == 0x0240 && gsRelayMaxValue == 0x0140);
+static_assert(gsMaxwellMinValue == 0x0280 && gsMaxwellMaxValue == 0x0180);
+static_assert(gsSmoothMinValue == 0x0203 && gsSmoothMaxValue == 0x0103);
 
 // A window as fractions of the screen's largest x and y coordinates (639 and 479).
 struct TInstrumentWindow {
@@ -109,6 +134,7 @@ class TInstrument {
   // Parameters of the Rayleigh, Maxwell, uniform and user laws, in the same scheme.
   void SetRelayLightSpeed(TInstrumFloat LightSpeed);
   void SetMaxwellLightSpeed(TInstrumFloat LightSpeed);
+  // The uniform law's left side accepts 0, as SetMinValue does; the right side must exceed it.
   void SetSmoothLeftSide(TInstrumFloat LeftSide);
   void SetSmoothRightSide(TInstrumFloat RightSide);
   void SetUserFunction(TUserDistributeFunction UserFunction);
@@ -130,7 +156,9 @@ class TInstrument {
   void SetGraphColor(std::uint16_t Color);
   void SetBorderColor(std::uint16_t Color);
   void SetInstrumentWindow(TInstrumentWindow Window);
+  // Despite the names: ShowDistributeFunction draws the histogram (one bar per half pixel),
   void ShowDistributeFunction();
+  // and ShowDistributeLaw the filled empirical distribution function (measurements below x).
   void ShowDistributeLaw();
 
   TInstrumFloat GetE() const;

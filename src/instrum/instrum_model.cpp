@@ -22,10 +22,12 @@ using support::Stored;
 
 constexpr TInstrumFloat kNoValue = -1.0f;
 
-// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision.
-constexpr Extended kSqrtTwoPi = 2.5066283L;
-constexpr Extended kSqrtTwoOverPi = 0.7978845L;
-constexpr Extended kPi = 3.1415926L;
+// Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision: 2.5066283,
+// 0.7978845 and 3.1415926 rounded to a 64-bit significand. They are written as those exact values
+// because a decimal long double literal rounds differently where long double is wider.
+constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
+constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
+constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
 
 // Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
 constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
@@ -61,7 +63,7 @@ TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
 
 // exp(e) with the exponent held at its lowest value.
 Extended ExpAbove(TInstrumFloat e, TInstrumFloat lowest) {
-  return std::exp(static_cast<Extended>(std::max(e, lowest)));
+  return support::Exp(static_cast<Extended>(std::max(e, lowest)));
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
@@ -204,7 +206,7 @@ TInstrumFloat TInstrument::GetMinValue() const {
       if (given) return Fmin;
       // The centre minus the deflection, moved inwards by one n-th of the width 2 * FA.
       if (FMeasurementCount == 0) return kNoValue;
-      return Stored((static_cast<Extended>(FB) - FA) + 2.0L * FA / FMeasurementCount);
+      return Stored((static_cast<Extended>(FB) - FA) + Extended{2.0L} * FA / FMeasurementCount);
     case dftSmooth: {
       if ((FSettings & gSmoothLeftSide) == 0) return kNoValue;
       const TInstrumFloat candidate = given ? Fmin : FA;
@@ -222,7 +224,7 @@ TInstrumFloat TInstrument::GetMaxValue() const {
       if (!Contains(FSettings, gsAllHarmonic)) return kNoValue;
       if (given) return Fmax;
       if (FMeasurementCount == 0) return kNoValue;
-      return Stored((static_cast<Extended>(FB) + FA) - 2.0L * FA / FMeasurementCount);
+      return Stored((static_cast<Extended>(FB) + FA) - Extended{2.0L} * FA / FMeasurementCount);
     case dftSmooth: {
       if ((FSettings & gSmoothRightSide) == 0) return kNoValue;
       const TInstrumFloat candidate = given ? Fmax : FB;
@@ -274,10 +276,10 @@ TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
-  const TInstrumFloat D = Stored(std::fabs(static_cast<Extended>(x) - FB));
+  const TInstrumFloat D = Stored(support::Abs(static_cast<Extended>(x) - FB));
   if (D >= FA) return 0.0f;
   const Extended radicand = static_cast<Extended>(FA) * FA - static_cast<Extended>(D) * D;
-  return Stored(1.0L / (std::sqrt(radicand) * kPi));
+  return Stored(1.0L / (support::Sqrt(radicand) * kPi));
 }
 
 TInstrumFloat TInstrument::Smooth(TInstrumFloat /*x*/) const {
@@ -379,7 +381,7 @@ TInstrumFloat TInstrument::GetSigma() const {
     const TInstrumFloat K = Stored(static_cast<Extended>(GetMeasure(i)) - E);
     S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
   }
-  return Stored(std::sqrt(static_cast<Extended>(S) / n));
+  return Stored(support::Sqrt(static_cast<Extended>(S) / n));
 }
 
 }  // namespace instrum

@@ -91,10 +91,15 @@ TRange MeasureRange(const TInstrument& inst) {
 
 // The number of measurements strictly below Y. Every step of every pass counts the whole table
 // again, so this is the plots' inner loop: a branch-free scan with independent lane counters,
-// which the compiler turns into several vector compares per cycle (twice as wide where the
-// processor has AVX2). The result is the same as reading each entry through GetMeasure.
-__attribute__((target_clones("avx2", "default"))) std::uint16_t CountBelow(const TInstrument& inst,
-                                                                           TInstrumFloat Y) {
+// which the compiler turns into several vector compares per cycle (twice as wide where an x86-64
+// processor has AVX2; other targets build the portable version only). The result is the same as
+// reading each entry through GetMeasure.
+#if defined(__x86_64__)
+#define MEASDEMO_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MEASDEMO_AVX2_CLONES
+#endif
+MEASDEMO_AVX2_CLONES std::uint16_t CountBelow(const TInstrument& inst, TInstrumFloat Y) {
   constexpr std::size_t kLanes = 16;
   const std::span<const TInstrumFloat> table = inst.Measures();
   std::array<std::uint32_t, kLanes> lanes{};

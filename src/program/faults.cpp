@@ -7,23 +7,40 @@
 #include <cstdlib>
 
 #include "platform/output_file.h"
+#include "support/arithmetic_faults.h"
 
+#if defined(__ELF__)
 // The bounds of the executable's own code, from the linker.
 extern "C" const char __executable_start[];
 extern "C" const char etext[];
+#endif
 
 namespace program {
 namespace {
 
-constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+constexpr int kDetectedFaults = support::kArithmeticFaults;
+
+thread_local TFaultDetection detection = TFaultDetection::kNone;
+
+// The code that called the running function, where a fault found by the flags is reported.
+// WebAssembly has no code addresses to give (and detects no faults).
+#if defined(__EMSCRIPTEN__)
+#define MEASDEMO_CALLER() nullptr
+#else
+#define MEASDEMO_CALLER() __builtin_return_address(0)
+#endif
 
 // Where the faulting instruction lies: its offset from the start of the executable when the
 // fault is in the program's own code, else the low 32 bits of its address (a library's code).
 std::uint32_t FaultOffset(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
+#if defined(__ELF__)
   const auto start = reinterpret_cast<std::uintptr_t>(__executable_start);
   const auto end = reinterpret_cast<std::uintptr_t>(etext);
   const std::uintptr_t offset = at >= start && at < end ? at - start : at;
+#else
+  const std::uintptr_t offset = at;
+#endif
   return static_cast<std::uint32_t>(offset);
 }
 
@@ -49,37 +66,66 @@ void AppendHex16(TFaultLine& line, std::uint32_t value) {
 }
 
 void OnFloatingPointFault(int, siginfo_t* info, void*) {
-  const TExitCode exit_code = FaultExitCode(info->si_code);
-  const TFaultLine line = RuntimeErrorLine(exit_code, FaultOffset(info->si_addr));
-  platform::DiscardTemporaryFiles();
-  const ssize_t written = write(STDOUT_FILENO, line.text.data(), line.size);
-  static_cast<void>(written);
-  _exit(ToInt(exit_code));
+  EndWithFault(FaultExitCode(info->si_code), info->si_addr);
 }
 
-// The coprocessor reports a fault at its next instruction, so a fault of the last
-// extended-precision store would be cleared, unreported, with the flags: make it report now.
-void DeliverPendingFault() {
-  __asm__ volatile("fwait");
+// Asks the processor to trap the three faults; false where it cannot (glibc reports that on
+// 64-bit ARM, whose processors rarely trap; other C libraries have no way to ask).
+bool EnableTraps() {
+#if defined(__GLIBC__)
+  return feenableexcept(kDetectedFaults) != -1;
+#else
+  return false;
+#endif
+}
+
+void DisableTraps() {
+#if defined(__GLIBC__)
+  fedisableexcept(kDetectedFaults);
+#endif
+}
+
+void Detect(TFaultDetection wanted) {
+  DisableTraps();
+  if (wanted == TFaultDetection::kNone) {
+    detection = TFaultDetection::kNone;
+  } else if (EnableTraps()) {
+    detection = TFaultDetection::kTraps;
+  } else {
+    detection = kDetectedFaults != 0 ? TFaultDetection::kFlags : TFaultDetection::kNone;
+  }
+}
+
+// The end of a stretch of the program's own arithmetic, reached from the code at `caller`: a
+// fault still pending in the coprocessor, or one that only the flags show, ends the program now.
+// Then the flags are cleared.
+void EndOfStretch(const void* caller) {
+#if defined(__x86_64__) || defined(__i386__)
+  // The coprocessor reports a fault at its next instruction, so a fault of the last
+  // extended-precision store would be cleared, unreported, with the flags: make it report now.
+  if (detection == TFaultDetection::kTraps) __asm__ volatile("fwait");
+#endif
+  if (detection == TFaultDetection::kFlags) {
+    const TExitCode code = FlaggedFaultExitCode(std::fetestexcept(kDetectedFaults));
+    if (code != TExitCode::kOk) EndWithFault(code, caller);
+  }
+  std::feclearexcept(kDetectedFaults);
 }
 
 }  // namespace
 
-TrapScope::TrapScope(TTraps traps) : saved_(fegetexcept()) {
-  DeliverPendingFault();
-  std::feclearexcept(kTrappedExceptions);
-  if (traps == TTraps::kOn) {
-    feenableexcept(kTrappedExceptions);
-  } else {
-    fedisableexcept(kTrappedExceptions);
-  }
+TrapScope::TrapScope(TTraps traps) : saved_(detection) {
+  EndOfStretch(MEASDEMO_CALLER());
+  Detect(traps == TTraps::kOn ? TFaultDetection::kTraps : TFaultDetection::kNone);
 }
 
 TrapScope::~TrapScope() {
-  DeliverPendingFault();
-  std::feclearexcept(kTrappedExceptions);
-  fedisableexcept(kTrappedExceptions);
-  feenableexcept(saved_);
+  EndOfStretch(MEASDEMO_CALLER());
+  Detect(saved_);
+}
+
+TFaultDetection CurrentFaultDetection() {
+  return detection;
 }
 
 TExitCode FaultExitCode(int si_code) {
@@ -92,6 +138,16 @@ TExitCode FaultExitCode(int si_code) {
     default:
       return TExitCode::kInvalidOperation;
   }
+}
+
+TExitCode FlaggedFaultExitCode(int flags) {
+#if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)
+  if ((flags & FE_DIVBYZERO) != 0) return TExitCode::kDivisionByZero;
+  if ((flags & FE_OVERFLOW) != 0) return TExitCode::kOverflow;
+  if ((flags & FE_INVALID) != 0) return TExitCode::kInvalidOperation;
+#endif
+  static_cast<void>(flags);
+  return TExitCode::kOk;
 }
 
 TFaultLine RuntimeErrorLine(TExitCode code, std::uint32_t offset) {
@@ -112,6 +168,14 @@ void InstallFaultHandler() {
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
+}
+
+void EndWithFault(TExitCode code, const void* address) {
+  const TFaultLine line = RuntimeErrorLine(code, FaultOffset(address));
+  platform::DiscardTemporaryFiles();
+  const ssize_t written = write(STDOUT_FILENO, line.text.data(), line.size);
+  static_cast<void>(written);
+  _exit(ToInt(code));
 }
 
 }  // namespace program

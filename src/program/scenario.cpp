@@ -16,8 +16,9 @@ using instrum::TInstrument;
 using instrum::TInstrumentWindow;
 using instrum::TInstrumFloat;
 
-// The gap between the two windows of a quantity, as a fraction of the screen height.
-constexpr support::Extended kWindowGap = 0.03L;
+// The gap between the two windows of a quantity, as a fraction of the screen height: 0.03 in
+// extended precision (its exact value, so that a wider long double holds the same number).
+constexpr support::Extended kWindowGap = 0xf.5c28f5c28f5c28fp-9L;
 
 // A quantity simulated from its law: the law's two parameters and the top of its value range
 // (the bottom is 0 for all of them).

@@ -7,13 +7,15 @@
 
 #include <cstdint>
 
+#include "support/extended.h"
+
 namespace support {
 
 // Nearest integer, a value exactly halfway going to the even neighbour (2.5 -> 2, -2.5 -> -2).
-std::int32_t RoundToNearest(long double v);
+std::int32_t RoundToNearest(Extended v);
 
 // Drops the fraction towards zero (2.7 -> 2, -2.7 -> -2).
-std::int32_t TruncateTowardZero(long double v);
+std::int32_t TruncateTowardZero(Extended v);
 
 // The low 16 bits of a conversion, as kept by callers that store the result in a 16-bit variable.
 inline std::uint16_t Low16(std::int32_t v) {

@@ -41,7 +41,7 @@ void SeedFromClock() {
   RandSeed = (high << 16) + low;
 }
 
-long double RandomFraction() {
+Extended RandomFraction() {
   Advance();
   constexpr long double kTwoTo32 = 4294967296.0L;
   return static_cast<long double>(RandSeed ^ 0x80000000u) / kTwoTo32;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "support/extended.h"
+
 namespace support {
 
 // The state, 0 when the program starts. Shared by every instrument and by the scenario.
@@ -28,7 +30,7 @@ TTimeOfDay SystemTimeOfDay();
 void SeedFromClock();
 
 // Advances RandSeed and returns u / 2^32 in [0, 1), u being RandSeed with its top bit inverted.
-long double RandomFraction();
+Extended RandomFraction();
 
 // Advances RandSeed and returns the upper 32 bits of RandSeed * N, that is 0..N-1 (0 when N is 0).
 std::uint16_t RandomBelow(std::uint16_t N);

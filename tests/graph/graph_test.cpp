@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -210,6 +211,20 @@ TEST_F(GraphTest, LinesAreClippedToTheScreen) {
   graph::LineTo(700, 5);
   graph::LineTo(700, 9);
   EXPECT_TRUE(Lit(surface()).empty());
+}
+
+TEST_F(GraphTest, LinesAcrossTheWholeCoordinateRangeKeepTheirSlope) {
+  // The steps that reach the screen are about 2^31 from the start and the extents about 2^32:
+  // their products need the full 64 unsigned bits.
+  constexpr int kLow = std::numeric_limits<int>::min();
+  constexpr int kHigh = std::numeric_limits<int>::max();
+  PixelSet diagonal;
+  PixelSet below;
+  for (int i = 0; i < 480; ++i) diagonal.insert({i, i});
+  for (int i = 1; i <= 480; ++i) below.insert({i, i - 1});
+  EXPECT_EQ(LineFrom(kLow, kLow, kHigh, kHigh), diagonal);
+  EXPECT_EQ(LineFrom(kHigh, kHigh, kLow, kLow), diagonal);
+  EXPECT_EQ(LineFrom(kLow, kLow, kHigh, kHigh - 2), below);
 }
 
 TEST_F(GraphTest, DrawsNothingWhenGraphicsIsClosed) {

@@ -11,6 +11,7 @@ namespace {
 
 using namespace instrum;
 using model_test::Bits;
+using model_test::FromBits;
 using model_test::ModelTest;
 
 using model_test::Gauss;
@@ -31,6 +32,11 @@ TEST_F(Density, ValuesMatchTheirBitPatterns) {
       {"normal 1 at centre", Gauss(1.0f, 5.0f), 5.0f, 0x3ECC4229u},
       {"normal 20/560 at 560", Gauss(20.0f, 560.0f), 560.0f, 0x3CA36821u},
       {"normal 20/560 at 580", Gauss(20.0f, 560.0f), 580.0f, 0x3C4638F0u},
+      // Offsets whose square is not a single: rounded to single before the division, the square
+      // would move the last bit of the result, up or down.
+      {"normal 20/560 at 560.749878", Gauss(20.0f, 560.0f), FromBits(0x440C2FFEu), 0x3CA34ABCu},
+      {"normal 20/560 at 563.611877", Gauss(20.0f, 560.0f), FromBits(0x440CE729u), 0x3CA0C381u},
+      {"normal 20/560 at 552.576233", Gauss(20.0f, 560.0f), FromBits(0x440A24E1u), 0x3C988752u},
       {"rayleigh 1 at 1", Relay(1.0f), 1.0f, 0x3F1B4598u},
       {"rayleigh at 0", Relay(1.0f), 0.0f, 0u},
       {"rayleigh below 0", Relay(1.0f), -3.0f, 0u},

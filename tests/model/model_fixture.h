@@ -3,22 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "instrum/instrum.h"
+#include "support/bit_cast.h"
 #include "support/heap.h"
 #include "support/random.h"
 
 namespace model_test {
 
 inline std::uint32_t Bits(float v) {
-  return std::bit_cast<std::uint32_t>(v);
+  return support::BitCast<std::uint32_t>(v);
 }
 
 inline float FromBits(std::uint32_t bits) {
-  return std::bit_cast<float>(bits);
+  return support::BitCast<float>(bits);
 }
 
 // A 2,000-entry instrument under `law`, with no parameter or bound given yet.
@@ -84,11 +84,18 @@ class ModelTest : public testing::Test {
     support::SetLargestFreeBlockSource(nullptr);
   }
 
-  // The seed that a generation starts from under the current clock reading.
-  static std::uint32_t ClockSeed() {
+  // The state after `draws` draws from the seed of the current clock reading. RandSeed keeps its
+  // value, so that a check may compare it with the result in one expression.
+  static std::uint32_t SeedAfter(std::uint64_t draws) {
+    const std::uint32_t current = support::RandSeed;
     support::SeedFromClock();
-    return support::RandSeed;
+    support::SkipDraws(draws);
+    const std::uint32_t after = support::RandSeed;
+    support::RandSeed = current;
+    return after;
   }
+  // The seed that a generation starts from under the current clock reading.
+  static std::uint32_t ClockSeed() { return SeedAfter(0); }
 
   // An instrument whose table holds exactly `count` entries (counts below 10 included), obtained
   // by limiting the free memory that its construction sees.

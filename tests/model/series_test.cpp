@@ -8,6 +8,7 @@
 
 #include "instrum/instrum.h"
 #include "model_fixture.h"
+#include "support/arithmetic_faults.h"
 #include "support/random.h"
 
 namespace {
@@ -38,13 +39,7 @@ class Series : public model_test::ModelTest {
   static bool GenerationFaults(TInstrument& p) {
     std::feclearexcept(FE_ALL_EXCEPT);
     p.DoMeasurementsSeries();
-    return std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW) != 0;
-  }
-  // The state after `draws` draws from the seed of the current clock reading.
-  static std::uint32_t SeedAfter(std::uint64_t draws) {
-    support::SeedFromClock();
-    support::SkipDraws(draws);
-    return RandSeed;
+    return std::fetestexcept(support::kArithmeticFaults) != 0;
   }
   // Fill value number `k` (from 0) after `interval_draws` draws, over [begX, endX].
   static float FillValue(std::uint64_t draws_before, float begX, float endX) {
@@ -212,14 +207,15 @@ TEST_F(Series, UnknownLawCountsNoValuesAndFillsBelowTheLastIntervalEnd) {
   p->SetMaxValue(20.0f);
   MarkTable(*p);
   EXPECT_FALSE(GenerationFaults(*p));
-  // Every interval is empty: begX ends at the last interval end (20.1), endX stays 0.0, and
-  // every entry is a fill value between the two.
+  // Every interval is empty: begX ends at the last interval end, endX stays 0.0, and every entry
+  // is a fill value between the two. The single-precision ends pass 20 already at the 100th
+  // interval, at 20.0000381.
   for (std::uint16_t j = 1; j <= 100; ++j) {
     SCOPED_TRACE(testing::Message() << "entry " << j);
     EXPECT_GE(p->GetMeasure(j), 0.0f);
-    EXPECT_LE(p->GetMeasure(j), 20.1f);
+    EXPECT_LE(p->GetMeasure(j), 20.0000381f);
   }
-  EXPECT_EQ(RandSeed, SeedAfter(101 + 100));
+  EXPECT_EQ(RandSeed, SeedAfter(100 + 100));
 }
 
 TEST_F(Series, InvertedRangeStopsAfterItsFirstInterval) {
@@ -255,6 +251,52 @@ TEST_F(Series, HugeExpectedCountsFillTheTableWithinItsBounds) {
     EXPECT_LE(p->GetMeasure(j), 10000.0f);
   }
   EXPECT_EQ(p->GetMeasure(2001), -1.0f);
+}
+
+// A constant density for the user law, so that every interval expects the same exact count.
+float constant_density = 0.0f;
+TInstrumFloat ConstantDensity(TInstrumFloat) {
+  return constant_density;
+}
+
+TEST_F(Series, ExpectedCountsRoundToEvenFromTheirStoredSingle) {
+  // N entries over [0, hi] give N + 1 intervals of width hi / N, each expecting
+  // (c + c) * dX2 * N values: the product formed in extended precision, stored as a single, then
+  // rounded to nearest with ties to even.
+  struct CountCase {
+    const char* what;
+    std::uint16_t entries;
+    float hi;
+    float density;
+    std::uint16_t values_per_interval;
+  };
+  const CountCase cases[] = {
+      {"exactly 2.5 goes down to 2", 10, 10.0f, 0.25f, 2},
+      {"one single step above 2.5 goes up to 3", 10, 10.0f, FromBits(0x3E800001u), 3},
+      {"exactly 3.5 goes up to 4", 7, 7.0f, 0.5f, 4},
+      // 1.49999997 in extended precision, 1.5 once stored; formed in single it is 1.49999988.
+      {"1.49999997 stored as 1.5 goes up to 2", 10, 50.0f, FromBits(0x3CF5C28Fu), 2},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PInstrument p = WithEntries(c.entries);
+    p->SetDistributeFunctionType(dftUser);
+    p->SetUserFunction(ConstantDensity);
+    p->SetMaxValue(c.hi);
+    constant_density = c.density;
+    EXPECT_FALSE(GenerationFaults(*p));
+    // The intervals give more values than the table holds: entry j is one of interval
+    // (j - 1) / RP, and no entry is a fill value.
+    const float dX = c.hi / c.entries;
+    for (std::uint16_t j = 1; j <= c.entries; ++j) {
+      SCOPED_TRACE(testing::Message() << "entry " << j);
+      const float left = dX * static_cast<float>((j - 1) / c.values_per_interval);
+      EXPECT_GE(p->GetMeasure(j), left);
+      EXPECT_LE(p->GetMeasure(j), left + dX);
+    }
+    const std::uint64_t intervals = c.entries + 1u;
+    EXPECT_EQ(RandSeed, SeedAfter(intervals * (c.values_per_interval + 1u)));
+  }
 }
 
 // Densities for the user law: a triangle on [0, 4].

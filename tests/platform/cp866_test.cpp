@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +21,35 @@ TEST(Cp866, EveryByteHasItsOwnCharacterAndRoundTripsThroughUtf8) {
     seen.insert(platform::UnicodeFromCp866(static_cast<unsigned char>(b)));
   EXPECT_EQ(seen.size(), 256u);
   EXPECT_EQ(platform::Cp866FromUtf8(platform::Utf8FromCp866(AllBytes())), AllBytes());
+}
+
+// A round trip cannot tell two entries swapped in both directions: the upper half, 80h to FFh,
+// against the published code page, sixteen bytes a row.
+TEST(Cp866, UpperHalfIsThePublishedCodePage) {
+  struct TRow {
+    unsigned first;
+    std::u32string_view characters;
+  };
+  const TRow rows[] = {
+      {0x80, U"АБВГДЕЖЗИЙКЛМНОП"},       // capitals
+      {0x90, U"РСТУФХЦЧШЩЪЫЬЭЮЯ"},       //
+      {0xA0, U"абвгдежзийклмноп"},       // small letters
+      {0xB0, U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"},       // shades and box drawing
+      {0xC0, U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"},       //
+      {0xD0, U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"},       // box drawing and blocks
+      {0xE0, U"рстуфхцчшщъыьэюя"},       // small letters
+      {0xF0, U"ЁёЄєЇїЎў°∙·√№¤■\u00A0"},  // the last one a no-break space
+  };
+  for (const TRow& row : rows) {
+    ASSERT_EQ(row.characters.size(), 16u);
+    for (unsigned k = 0; k < 16; ++k) {
+      const unsigned byte = row.first + k;
+      SCOPED_TRACE(testing::Message() << "byte " << std::hex << byte);
+      EXPECT_EQ(
+          static_cast<std::uint32_t>(platform::UnicodeFromCp866(static_cast<unsigned char>(byte))),
+          static_cast<std::uint32_t>(row.characters[k]));
+    }
+  }
 }
 
 TEST(Cp866, ConvertsTheProgramsTexts) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot_fixture.h"
+#include "support/arithmetic_faults.h"
 
 namespace plot_test {
 namespace {
@@ -38,7 +39,7 @@ class DrawnPlotTest : public PlotTest {
     PInstrument inst = MakeInstrument(values, window);
     std::feclearexcept(FE_ALL_EXCEPT);
     ((*inst).*plot)();
-    const int faults = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int faults = std::fetestexcept(support::kArithmeticFaults);
     ExpectPaintedWindow(RectOf(inst->Frame()));
     return faults;
   }
@@ -120,6 +121,50 @@ TEST_F(DrawnPlotTest, HistogramScaleIsTheCountOfTheMinimum) {
     ASSERT_GT(rows.front(), 75) << x;
     ASSERT_EQ(rows.back(), 127) << x;
   }
+}
+
+// In the window kTopLeft a range of 319.5 makes half a pixel of value exactly 1, so every
+// abscissa is a whole number. A value on an abscissa and one half a step above it fall into the
+// same step, as long as a value equal to an abscissa is counted from the next step on; and a
+// table repeated a power of two times scales every count and its full scale alike, which leaves
+// every pixel where it was. So a large table of values on the abscissae must draw the picture of
+// a small table of the values between them, whatever path counts them.
+TEST_F(DrawnPlotTest, LargeTablesOnTheAbscissaeCountLikeASmallOneBetweenThem) {
+  const std::vector<float> onAbscissae{0, 0, 3, 7, 7, 7, 50, 51, 120, 200, 200, 318, 319.5f};
+  const std::vector<float> between{0,     0,      3.5f,   7.5f,   7.5f,   7.5f,  50.5f,
+                                   51.5f, 120.5f, 200.5f, 200.5f, 318.5f, 319.5f};
+  std::mt19937 random(866);
+  for (const TPlotKind& kind : kPlots) {
+    Draw(between, kind.plot);
+    const graph::Surface expected = screen();
+    for (const std::size_t repeats : {1u, 2u, 8u, 64u}) {
+      SCOPED_TRACE(testing::Message() << kind.name << ", " << repeats << " times");
+      std::vector<float> values;
+      for (std::size_t r = 0; r < repeats; ++r) {
+        values.insert(values.end(), onAbscissae.begin(), onAbscissae.end());
+      }
+      std::shuffle(values.begin(), values.end(), random);
+      Draw(values, kind.plot);
+      EXPECT_TRUE(screen() == expected);
+    }
+  }
+}
+
+// In a window half the screen wide, whose range spans 639 half pixels, a range of 639 makes every
+// abscissa a whole number and the last one that is drawn lands exactly on Ymax - dY = 638. The
+// steps from 635 on all fall into the last drawable column, 318. The scale pass of the histogram
+// ends exactly on Ymax, before the step that would count the two largest values.
+TEST_F(DrawnPlotTest, PassesEndExactlyOnTheirLastAbscissa) {
+  const std::vector<float> values{0, 100, 638, 639, 639};
+  const TInstrumentWindow halfWide{0.0f, 0.0f, 0.5f, 0.12f};
+  Draw(values, &TInstrument::ShowDistributeLaw, halfWide);
+  EXPECT_EQ(GraphBounds().R, 318);
+  EXPECT_EQ(GraphRows(318), GraphRows(317)) << "the value 638 is counted";
+
+  Draw(values, &TInstrument::ShowDistributeFunction, halfWide);
+  EXPECT_EQ(GraphBounds().R, 318);
+  EXPECT_EQ(GraphRows(318), std::vector{55}) << "a bar of the step [638, 639) is drawn";
+  EXPECT_EQ(GraphRows(1), Rows(3, 55)) << "the two values 639 set the full scale";
 }
 
 // Inputs that leave no curve to draw: the window is painted, nothing else is drawn and the call

@@ -1,8 +1,8 @@
 // Colours, the window rule, the painted frame and the drawable area of the screen mapping.
-#include <bit>
 #include <cstdint>
 
 #include "plot_fixture.h"
+#include "support/bit_cast.h"
 
 namespace plot_test {
 namespace {
@@ -42,11 +42,14 @@ TEST(WindowRuleTest, LimitsEachAxisAndShortensWhatReachesPastTheEdge) {
     PInstrument inst = TInstrument::Init(10, "window");
     inst->SetInstrumentWindow(c.given);
     const TInstrumentWindow& w = inst->Window();
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(w.Left), std::bit_cast<std::uint32_t>(c.stored.Left));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(w.Top), std::bit_cast<std::uint32_t>(c.stored.Top));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(w.Width), std::bit_cast<std::uint32_t>(c.stored.Width));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(w.Height),
-              std::bit_cast<std::uint32_t>(c.stored.Height));
+    EXPECT_EQ(support::BitCast<std::uint32_t>(w.Left),
+              support::BitCast<std::uint32_t>(c.stored.Left));
+    EXPECT_EQ(support::BitCast<std::uint32_t>(w.Top),
+              support::BitCast<std::uint32_t>(c.stored.Top));
+    EXPECT_EQ(support::BitCast<std::uint32_t>(w.Width),
+              support::BitCast<std::uint32_t>(c.stored.Width));
+    EXPECT_EQ(support::BitCast<std::uint32_t>(w.Height),
+              support::BitCast<std::uint32_t>(c.stored.Height));
   }
 }
 

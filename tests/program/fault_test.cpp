@@ -2,14 +2,17 @@
 // error's exit code; a Ctrl-C while it draws ends it with "^C" and exit code 255. The probes are
 // the program built with such an event injected into the scenario after the first series.
 #include <gtest/gtest.h>
+#include <sys/personality.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/program/run_program.h"
 
 namespace {
 
+using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 using testing_support::TRun;
@@ -19,9 +22,11 @@ struct TProbe {
   int code;
 };
 
+constexpr TProbe kFaultProbes[] = {
+    {MEASDEMO_PROBE_200, 200}, {MEASDEMO_PROBE_205, 205}, {MEASDEMO_PROBE_207, 207}};
+
 TEST(ArithmeticFault, EndsWithTheRuntimeErrorLineAndItsExitCode) {
-  for (const TProbe& probe : {TProbe{MEASDEMO_PROBE_200, 200}, TProbe{MEASDEMO_PROBE_205, 205},
-                              TProbe{MEASDEMO_PROBE_207, 207}}) {
+  for (const TProbe& probe : kFaultProbes) {
     SCOPED_TRACE(probe.code);
     const TempFolder folder;
     const TRun run = RunProgram(probe.binary, {"--screenshot", folder / "s.png", "--no-wait"});
@@ -30,6 +35,26 @@ TEST(ArithmeticFault, EndsWithTheRuntimeErrorLineAndItsExitCode) {
                           " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n");
     EXPECT_TRUE(std::regex_match(run.out, line)) << run.out;
     EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
+// The offset names the faulting instruction within the program, wherever the system loaded it:
+// with address-space randomisation every run loads it elsewhere, and the line stays the same.
+TEST(ArithmeticFault, GivesTheSameLineOnEveryRun) {
+  if (ReadFileBytes("/proc/sys/kernel/randomize_va_space").starts_with("0")) {
+    GTEST_SKIP() << "address-space randomisation is off on this system";
+  }
+  // A parent started without randomisation (a debugger, setarch -R) would pass that on.
+  personality(static_cast<unsigned long>(personality(0xFFFFFFFF)) & ~ADDR_NO_RANDOMIZE);
+  for (const TProbe& probe : kFaultProbes) {
+    SCOPED_TRACE(probe.code);
+    const TempFolder folder;
+    const std::vector<std::string> args{"--screenshot", folder / "s.png", "--no-wait"};
+    const TRun first = RunProgram(probe.binary, args);
+    ASSERT_EQ(first.exit_code, probe.code) << first.err;
+    for (int run = 2; run <= 5; ++run) {
+      EXPECT_EQ(RunProgram(probe.binary, args).out, first.out) << "run " << run;
+    }
   }
 }
 

@@ -38,25 +38,78 @@ TEST(RuntimeErrorLine, NumberInDecimalAndOffsetAsTwoFourDigitHexHalves) {
   }
 }
 
+TEST(FlaggedFaultExitCode, AnInfinityFromADivisionOrOverflowComesBeforeWhatTurnedInvalid) {
+  struct TCase {
+    int flags;
+    TExitCode code;
+  };
+  const TCase cases[] = {
+      {0, TExitCode::kOk},
+      {FE_INEXACT | FE_UNDERFLOW, TExitCode::kOk},
+      {FE_DIVBYZERO, TExitCode::kDivisionByZero},
+      {FE_OVERFLOW | FE_INEXACT, TExitCode::kOverflow},
+      {FE_INVALID, TExitCode::kInvalidOperation},
+      {FE_DIVBYZERO | FE_INVALID, TExitCode::kDivisionByZero},
+      {FE_OVERFLOW | FE_INVALID, TExitCode::kOverflow},
+      {FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID, TExitCode::kDivisionByZero},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(program::FlaggedFaultExitCode(c.flags), c.code);
+  }
+}
+
 constexpr int kTrapped = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
-TEST(TrapScope, SwitchesTheTrapsAndRestoresThemNested) {
-  ASSERT_EQ(fegetexcept() & kTrapped, 0);
+bool TrapsEnabled() {
+  return (fegetexcept() & kTrapped) == kTrapped;
+}
+
+TEST(TrapScope, SwitchesTheDetectionAndRestoresItNested) {
+  using program::CurrentFaultDetection;
+  using program::TFaultDetection;
+  ASSERT_EQ(CurrentFaultDetection(), TFaultDetection::kNone);
+  ASSERT_FALSE(TrapsEnabled());
   {
     const program::TrapScope on(program::TTraps::kOn);
-    EXPECT_EQ(fegetexcept() & kTrapped, kTrapped);
+    const TFaultDetection own = CurrentFaultDetection();
+#if defined(__x86_64__)
+    EXPECT_EQ(own, TFaultDetection::kTraps);
+#else
+    EXPECT_NE(own, TFaultDetection::kNone);
+#endif
+    EXPECT_EQ(TrapsEnabled(), own == TFaultDetection::kTraps);
     {
       const program::TrapScope off(program::TTraps::kOff);
-      EXPECT_EQ(fegetexcept() & kTrapped, 0);
-      // A backend's untrapped fault leaves a flag; it must not trap once the traps are back.
+      EXPECT_EQ(CurrentFaultDetection(), TFaultDetection::kNone);
+      EXPECT_FALSE(TrapsEnabled());
+      // A backend's undetected fault leaves a flag; it must not count once detection is back.
       volatile float zero = 0.0f;
       volatile float quotient = 1.0f / zero;
       static_cast<void>(quotient);
     }
-    EXPECT_EQ(fegetexcept() & kTrapped, kTrapped);
+    EXPECT_EQ(CurrentFaultDetection(), own);
+    EXPECT_EQ(TrapsEnabled(), own == TFaultDetection::kTraps);
     EXPECT_EQ(std::fetestexcept(kTrapped), 0);
   }
-  EXPECT_EQ(fegetexcept() & kTrapped, 0);
+  EXPECT_EQ(CurrentFaultDetection(), TFaultDetection::kNone);
+  EXPECT_FALSE(TrapsEnabled());
+}
+
+TEST(TrapScopeDeathTest, AFaultOfTheOwnArithmeticEndsTheProgramBeforeTheNextBackendCall) {
+  // Trapped, the division ends the program at once; found by the flags, it ends it when the
+  // backend's scope begins. Either way the backend is never reached.
+  EXPECT_EXIT(
+      {
+        program::InstallFaultHandler();
+        const program::TrapScope on(program::TTraps::kOn);
+        volatile float zero = 0.0f;
+        volatile float quotient = 1.0f / zero;
+        static_cast<void>(quotient);
+        const program::TrapScope backend(program::TTraps::kOff);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(200), "");
 }
 
 TEST(TrapScopeDeathTest, AnExtendedPrecisionFaultStillPendingWhenTheScopeEndsIsReported) {

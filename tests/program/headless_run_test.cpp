@@ -2,6 +2,7 @@
 // PNG, its series as CSV and its text blocks on standard output, checked against each other and
 // against the screen layout.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -281,6 +282,27 @@ TEST_F(HeadlessRun, RecordsTheClosingToneFor300Milliseconds) {
   constexpr std::size_t kHeader = 44;
   ASSERT_GT(wav.size(), kHeader);
   EXPECT_EQ(wav.size() - kHeader, 44100u * 300 / 1000);
+}
+
+// The output files are created as any other program's files: readable and writable by everyone
+// the umask lets through.
+TEST(OutputFiles, AreCreatedWithTheModeThatTheUmaskLeaves) {
+  for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}, mode_t{0}}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    const TempFolder folder;
+    const mode_t previous = umask(mask);
+    const TRun run =
+        RunProgram(MEASDEMO_BINARY, {"--screenshot", folder / "s.png", "--series", folder / "s.csv",
+                                     "--wav", folder / "s.wav", "--mute", "--no-wait"});
+    umask(previous);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (const char* name : {"s.png", "s.csv", "s.wav"}) {
+      SCOPED_TRACE(name);
+      struct stat file {};
+      ASSERT_EQ(stat((folder / name).c_str(), &file), 0);
+      EXPECT_EQ(file.st_mode & 07777, 0666 & ~mask);
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 
 #include "backends/headless/headless.h"
@@ -12,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "program/startup.h"
+#include "support/bit_cast.h"
 #include "support/random.h"
 
 namespace {
@@ -20,7 +20,7 @@ using instrum::TInstrument;
 using instrum::TInstrumentWindow;
 
 std::uint32_t Bits(float value) {
-  return std::bit_cast<std::uint32_t>(value);
+  return support::BitCast<std::uint32_t>(value);
 }
 
 TEST(WindowMoves, DropAndRaiseGiveTheStoredTopsOfTheWindowTable) {
@@ -105,6 +105,21 @@ class WholeScenario : public ::testing::Test {
     support::SetClockSource(nullptr);
   }
 
+  // Generates the thickness series again from the same clock and checks it against the run's:
+  // RandSeed is then where the scenario's picks began.
+  void RepeatThicknessSeries() {
+    const auto thickness = TInstrument::Init(program::Measures, "");
+    thickness->SetDistributeFunctionType(instrum::dftGauss);
+    thickness->SetGaussCenterValue(10.0f);
+    thickness->SetGaussSigma(2.0f);
+    thickness->SetMinValue(0.0f);
+    thickness->SetMaxValue(150.0f);
+    thickness->DoMeasurementsSeries();
+    for (std::uint16_t i = 1; i <= program::Measures; ++i) {
+      ASSERT_EQ(Bits(thickness->GetMeasure(i)), Bits(parts_.Thickness->GetMeasure(i)));
+    }
+  }
+
   volatile std::sig_atomic_t no_interrupt_ = 0;
   backends::HeadlessBackend backend_{no_interrupt_};
   program::TInstruments parts_;
@@ -187,18 +202,36 @@ TEST_F(WholeScenario, ThePicksContinueTheStreamLeftByTheThicknessSeries) {
   const std::uint32_t after_run = support::RandSeed;
   // The thickness series, generated again from the same clock, then 2,000 picks for the pooled
   // diameters and 4,000 for the weight.
-  const auto thickness = TInstrument::Init(program::Measures, "");
-  thickness->SetDistributeFunctionType(instrum::dftGauss);
-  thickness->SetGaussCenterValue(10.0f);
-  thickness->SetGaussSigma(2.0f);
-  thickness->SetMinValue(0.0f);
-  thickness->SetMaxValue(150.0f);
-  thickness->DoMeasurementsSeries();
-  for (std::uint16_t i = 1; i <= program::Measures; ++i) {
-    ASSERT_EQ(Bits(thickness->GetMeasure(i)), Bits(parts_.Thickness->GetMeasure(i)));
-  }
+  ASSERT_NO_FATAL_FAILURE(RepeatThicknessSeries());
   support::SkipDraws(6000);
   EXPECT_EQ(support::RandSeed, after_run);
+}
+
+TEST_F(WholeScenario, TheFirstPicksOfBothDerivedQuantitiesReplayFromTheStream) {
+  constexpr std::uint16_t kSlots = 16;
+  ASSERT_NO_FATAL_FAILURE(RepeatThicknessSeries());
+  // Pooled diameters: an odd slot picks one of the first diameter's measurements 1 to 1999, the
+  // even slot after it one of the second diameter's 1 to 2000.
+  for (std::uint16_t i = 1; i <= kSlots; i = static_cast<std::uint16_t>(i + 2)) {
+    SCOPED_TRACE(testing::Message() << "pooled slot " << i);
+    const auto first = static_cast<std::uint16_t>(1 + support::RandomBelow(1999));
+    const auto second = static_cast<std::uint16_t>(1 + support::RandomBelow(2000));
+    EXPECT_EQ(Bits(parts_.TwoDiametersSum->GetMeasure(i)),
+              Bits(parts_.Diameter1->GetMeasure(first)));
+    EXPECT_EQ(Bits(parts_.TwoDiametersSum->GetMeasure(static_cast<std::uint16_t>(i + 1))),
+              Bits(parts_.Diameter2->GetMeasure(second)));
+  }
+  support::SkipDraws(program::Measures - kSlots);
+  // Weight: a pooled diameter 1 to 2000 times a thickness 1 to 2000, in that order.
+  for (std::uint16_t i = 1; i <= kSlots; ++i) {
+    SCOPED_TRACE(testing::Message() << "weight slot " << i);
+    const auto pooled = static_cast<std::uint16_t>(1 + support::RandomBelow(2000));
+    const auto thickness = static_cast<std::uint16_t>(1 + support::RandomBelow(2000));
+    const long double product =
+        static_cast<long double>(parts_.TwoDiametersSum->GetMeasure(pooled)) *
+        parts_.Thickness->GetMeasure(thickness);
+    EXPECT_EQ(Bits(parts_.Weight->GetMeasure(i)), Bits(static_cast<float>(product)));
+  }
 }
 
 }  // namespace

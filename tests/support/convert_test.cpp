@@ -11,6 +11,20 @@ namespace {
 
 constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
 
+// WebAssembly has no floating-point exception flags: there a conversion is checked by its value
+// alone, and no flag is ever seen raised.
+#ifdef FE_INVALID
+constexpr bool kHasExceptionFlags = true;
+bool InvalidRaised() {
+  return std::fetestexcept(FE_INVALID) != 0;
+}
+#else
+constexpr bool kHasExceptionFlags = false;
+bool InvalidRaised() {
+  return false;
+}
+#endif
+
 struct ConversionCase {
   long double value;
   std::int32_t rounded;
@@ -38,7 +52,7 @@ TEST(Convert, RoundsHalfwayToEvenAndTruncatesTowardZero) {
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_EQ(support::RoundToNearest(c.value), c.rounded);
     EXPECT_EQ(support::TruncateTowardZero(c.value), c.truncated);
-    EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+    EXPECT_FALSE(InvalidRaised());
   }
 }
 
@@ -53,11 +67,11 @@ TEST(Convert, OutOfRangeOrNotANumberIsAnInvalidOperation) {
     SCOPED_TRACE(testing::Message() << "value " << static_cast<double>(v));
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_EQ(support::RoundToNearest(v), kIndefinite);
-    EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+    EXPECT_EQ(InvalidRaised(), kHasExceptionFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
     if (!(std::fabs(v) < 2147483648.0L)) {
       EXPECT_EQ(support::TruncateTowardZero(v), kIndefinite);
-      EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+      EXPECT_EQ(InvalidRaised(), kHasExceptionFlags);
     }
   }
 }
@@ -66,7 +80,7 @@ TEST(Convert, TruncationKeepsJustBelowTheUpperLimit) {
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(support::TruncateTowardZero(2147483647.9L), 2147483647);
   EXPECT_EQ(support::TruncateTowardZero(-2147483648.9L), kIndefinite);
-  EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+  EXPECT_FALSE(InvalidRaised());
 }
 
 TEST(Convert, Low16KeepsTheLowBits) {

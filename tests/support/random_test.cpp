@@ -36,7 +36,7 @@ TEST_F(RandomSource, AdvancesFromZeroThroughTheKnownStates) {
                                    0.70258096512407L, 0.77292126719840L};
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(testing::Message() << "draw " << k + 1);
-    const long double f = support::RandomFraction();
+    const auto f = static_cast<long double>(support::RandomFraction());
     EXPECT_EQ(RandSeed, kSeedsFromZero[k]);
     EXPECT_NEAR(static_cast<double>(f), static_cast<double>(fractions[k]), 1e-14);
     // The fraction is the state with its top bit inverted, over 2^32, exactly.
@@ -65,7 +65,7 @@ TEST_F(RandomSource, RandomBelowStaysBelowItsLimit) {
 TEST_F(RandomSource, FractionStaysBelowOne) {
   RandSeed = 0x7FFFFFFFu;  // the next state has the top bit clear: the largest fraction
   for (int k = 0; k < 3; ++k) {
-    const long double f = support::RandomFraction();
+    const auto f = static_cast<long double>(support::RandomFraction());
     EXPECT_GE(f, 0.0L);
     EXPECT_LT(f, 1.0L);
   }

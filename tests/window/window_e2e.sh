@@ -3,7 +3,7 @@
 # screen of a headless run with the same clock; a key ends the run with 0, a close request with 0,
 # Ctrl-C in the window or in the terminal with 255; without a display the program prints its
 # failure line and ends with 1; without its window module it fails the same way and says why; an
-# installed tree finds its module.
+# installed tree finds its module. Reports itself skipped (77) where Xvfb or its tools are missing.
 # Usage: window_e2e.sh MEASDEMO REQUEST_CLOSE BUILD_DIR
 # Leaves its files (expected.png, actual.png, outputs) in ./window_e2e for inspection.
 set -uo pipefail
@@ -27,8 +27,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Without the virtual X server or the tools that drive it the test cannot run: it reports itself
+# skipped (77, its SKIP_RETURN_CODE) rather than failing.
 for tool in Xvfb xdotool import compare; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (tools/install-deps.sh test installs it)"
+    exit 77
+  fi
 done
 { rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
 
