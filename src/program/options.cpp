@@ -177,36 +177,44 @@ struct TParse {
   TAction action = TAction::kRun;
 };
 
+// Checks and stores the value of a value option; returns a usage error, empty if none.
+std::string StoreValue(const TOptionSpec& spec, std::string_view value, bool given_with_equals,
+                       TOptions& options) {
+  if (spec.file == nullptr) return spec.store(options, value);
+  const std::string name(spec.name);
+  if (value.empty()) return name + " needs a file name";
+  if (!given_with_equals && LooksLikeOption(value)) {
+    return name + " needs a file name, and " + Quoted(value) +
+           " is an option; for a file of that name write " +
+           Quoted(name + "=" + std::string(value));
+  }
+  options.*spec.file = std::string(value);
+  return {};
+}
+
 // Takes the option at `at` (and its value); returns a usage error, empty if none.
 std::string TakeOption(std::span<const char* const> arguments, std::size_t& at, TParse& parse) {
   const std::string_view argument = arguments[at];
   const std::size_t equals = argument.find('=');
-  const std::string_view name = argument.substr(0, equals);
-  const TOptionSpec* spec = FindOption(name);
-  if (spec == nullptr) return "unknown option " + Quoted(name) + "; --help lists the options";
+  const TOptionSpec* spec = FindOption(argument.substr(0, equals));
+  if (spec == nullptr) {
+    return "unknown option " + Quoted(argument.substr(0, equals)) + "; --help lists the options";
+  }
   const auto index = static_cast<std::size_t>(spec - kOptions.data());
   if (parse.given[index]) return std::string(spec->name) + " was given twice";
   parse.given[index] = true;
-  const bool inline_value = equals != std::string_view::npos;
+  const bool given_with_equals = equals != std::string_view::npos;
   if (spec->value_name.empty()) {
-    if (inline_value) return std::string(spec->name) + " takes no value";
+    if (given_with_equals) return std::string(spec->name) + " takes no value";
     if (spec->flag != nullptr) parse.options.*spec->flag = true;
     parse.action = spec->action;
     return {};
   }
-  if (!inline_value && at + 1 == arguments.size()) {
+  if (given_with_equals) return StoreValue(*spec, argument.substr(equals + 1), true, parse.options);
+  if (at + 1 == arguments.size()) {
     return std::string(spec->name) + " needs a value: " + std::string(spec->value_name);
   }
-  const std::string_view value = inline_value ? argument.substr(equals + 1) : arguments[++at];
-  if (spec->file == nullptr) return spec->store(parse.options, value);
-  if (value.empty()) return std::string(spec->name) + " needs a file name";
-  if (!inline_value && LooksLikeOption(value)) {
-    return std::string(spec->name) + " needs a file name, and " + Quoted(value) +
-           " is an option; for a file of that name write " + std::string(spec->name) + "=" +
-           std::string(value);
-  }
-  parse.options.*spec->file = std::string(value);
-  return {};
+  return StoreValue(*spec, arguments[++at], false, parse.options);
 }
 
 // Which of the file options name standard output.

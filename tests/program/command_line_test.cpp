@@ -89,7 +89,11 @@ TEST(CommandLine, BadInputEndsWithOneLineAndExitCode2AndWritesNothing) {
        "--wav and --series name the same file"},
       {"an option where a file name belongs",
        {"--screenshot", "--report", "--series", "@/s.csv"},
-       "--screenshot needs a file name, and '--report' is an option"},
+       "--screenshot needs a file name, and '--report' is an option; for a file of that name "
+       "write '--screenshot=--report'"},
+      {"escape bytes in an option where a file name belongs",
+       {"--wav", "-\x1b[2J", "--screenshot", "@/s.png"},
+       "'-\\x1b[2J' is an option"},
       {"a short option where a file name belongs",
        {"--wav", "-h", "--screenshot", "@/s.png"},
        "'-h' is an option"},
@@ -140,6 +144,7 @@ TEST(CommandLine, BadInputEndsWithOneLineAndExitCode2AndWritesNothing) {
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_TRUE(run.err.ends_with('\n'));
     EXPECT_LE(run.err.size(), kLongestErrorLine);
+    EXPECT_EQ(run.err.find_first_of("\x1b\r\t"), std::string::npos) << "a raw control byte";
     EXPECT_NE(run.err.find(bad.names), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(folder.Entries().empty());
