@@ -20,6 +20,7 @@ test_packages=(
   clang libclang-rt-14-dev                     # the fuzz targets
   clang-format                                 # the formatting check
   xvfb xdotool imagemagick libx11-dev          # the real-window test
+  libxext-dev libxdamage-dev                   # the first-frame timing in bench/window.sh
   time                                         # peak memory in bench/startup.sh
   emscripten googletest                        # the WebAssembly build, its tests under node
   g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu

@@ -80,11 +80,6 @@ std::optional<std::vector<png_byte>> ReadRgb(const std::string& path) {
   return rgb;
 }
 
-// 8-bit unsigned samples: silence at the midpoint, the square wave swinging around it.
-constexpr std::uint8_t kSilence = 0x80;
-constexpr std::uint8_t kWaveHigh = 0xC0;
-constexpr std::uint8_t kWaveLow = 0x40;
-
 void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFFu), file);
 }
@@ -117,33 +112,6 @@ std::optional<Surface> ReadPng(const std::string& path) {
     }
   }
   return surface;
-}
-
-void WavRecorder::ToneOn(std::uint16_t divisor) {
-  if (!on_) phase_ = 0.0;
-  divisor_ = divisor;
-  on_ = true;
-}
-
-void WavRecorder::ToneOff() {
-  on_ = false;
-}
-
-// Samples are due at whole multiples of the sample period; keeping the total time rather than a
-// count per call means that many short waits add up to the same length as one long one.
-void WavRecorder::Elapse(std::chrono::microseconds duration) {
-  elapsed_ += duration;
-  const auto due = static_cast<std::size_t>(elapsed_.count() * kSampleRate / 1000000);
-  const double cycles_per_sample = ToneHz(divisor_) / kSampleRate;
-  while (samples_.size() < due) {
-    if (!on_) {
-      samples_.push_back(kSilence);
-      continue;
-    }
-    samples_.push_back(phase_ < 0.5 ? kWaveHigh : kWaveLow);
-    phase_ += cycles_per_sample;
-    phase_ -= std::floor(phase_);
-  }
 }
 
 std::string WavRecorder::Save(const std::string& path) const {

@@ -11,6 +11,7 @@
 
 #include "graph/surface.h"
 #include "platform/ports.h"
+#include "platform/square_wave.h"
 
 namespace platform {
 
@@ -29,14 +30,16 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents);
 // Transparency is dropped over black.
 std::optional<graph::Surface> ReadPng(const std::string& path);
 
-// Records what the speaker sounds as 8-bit mono samples: a square wave of kTimerClockHz /
-// divisor while it sounds, silence while it does not.
+// Records what the speaker sounds as 8-bit mono samples of the speaker's one wave model
+// (square_wave.h): exactly what the sound card plays.
 class WavRecorder final : public devices::AudioSink {
  public:
-  static constexpr int kSampleRate = 44100;
-  void ToneOn(std::uint16_t divisor) override;
-  void ToneOff() override;
-  void Elapse(std::chrono::microseconds duration) override;
+  static constexpr int kSampleRate = kSpeakerSampleRate;
+  void ToneOn(std::uint16_t divisor) override { wave_.Start(divisor); }
+  void ToneOff() override { wave_.Stop(); }
+  void Elapse(std::chrono::microseconds duration) override {
+    wave_.Advance(duration, kUnsigned8, samples_);
+  }
   const std::vector<std::uint8_t>& samples() const { return samples_; }
   // Returns an error text, empty on success.
   std::string Save(const std::string& path) const;
@@ -44,11 +47,8 @@ class WavRecorder final : public devices::AudioSink {
   std::string WriteBody(std::FILE* file) const;
 
  private:
+  SquareWave wave_{kSampleRate};
   std::vector<std::uint8_t> samples_;
-  std::uint16_t divisor_ = 0;
-  bool on_ = false;
-  double phase_ = 0.0;                   // position in the current cycle, 0 to 1
-  std::chrono::microseconds elapsed_{};  // total time recorded
 };
 
 }  // namespace platform

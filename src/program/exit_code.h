@@ -8,7 +8,8 @@ enum class TExitCode : int {
   kNoScreen = 1,            // the 640x480, 16-colour screen could not be started
   kUsage = 2,               // a bad command line or an output that cannot be made; nothing ran
   kOutputFailed = 3,        // an output could not be written
-  kOutOfMemory = 4,         // the program ran out of memory
+  kDisplayLost = 4,         // the window's display went away (its server ended, or cut us off)
+  kOutOfMemory = 5,         // the program ran out of memory
   kDivisionByZero = 200,    // floating-point division by zero
   kOverflow = 205,          // floating-point overflow
   kInvalidOperation = 207,  // floating-point invalid operation

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -49,16 +50,36 @@ void Complain(const std::string& problem) {
   std::cerr << "measdemo: " << problem << '\n';
 }
 
+void Warn(const char* line) {
+  Complain(line);
+}
+
+// Called from the window system's handler of a broken connection, which must not return. Nothing
+// has been put in place yet: output files are, only at the end of a complete run.
+[[noreturn]] void EndDisplayLost() {
+  constexpr std::string_view kLine = "measdemo: the connection to the display was lost\n";
+  platform::DiscardTemporaryFiles();
+  std::fflush(stdout);
+  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
+  static_cast<void>(written);
+  std::_Exit(ToInt(TExitCode::kDisplayLost));
+}
+
 std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
   if (options.Headless()) {
     bios::SetSleeper(NoSleep);
     return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
   }
   std::string error;
-  std::unique_ptr<devices::Backend> window = backends::LoadWindowBackend(
-      {.Scale = options.Scale, .Mute = options.Mute, .InterruptRequest = &InterruptRequest()},
-      error);
-  if (!window) Complain(error);
+  std::unique_ptr<devices::Backend> window =
+      backends::LoadWindowBackend({.Scale = options.Scale,
+                                   .Mute = options.Mute,
+                                   .InterruptRequest = &InterruptRequest(),
+                                   .Warn = Warn,
+                                   .DisplayLost = EndDisplayLost},
+                                  error);
+  // No window system at all is told by the failure line and the one line after it.
+  if (!window && !error.empty()) Complain(error);
   return window;
 }
 

@@ -221,7 +221,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndReadsAsProse) {
     EXPECT_NE(help.out.find(example), std::string::npos) << example;
   }
   // The exit codes, one line each.
-  for (const char* code : {"0", "1", "2", "3", "4", "200", "205", "207", "255"}) {
+  for (const char* code : {"0", "1", "2", "3", "4", "5", "200", "205", "207", "255"}) {
     const std::regex line(std::string("^  ") + code + " +[a-zA-Z].*$");
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&line](const std::string& l) {
       return std::regex_match(l, line);

@@ -67,7 +67,7 @@ TEST(ResourceLimits, AFileSizeLimitEndsWithExitCode3AndPutsNoFileInPlace) {
 
 // Below about 5 MB of address space the dynamic loader cannot map the libraries, and the program
 // never starts; above about 6 MB the run completes. In between, every allocation can fail.
-TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode4) {
+TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
 #ifdef MEASDEMO_SANITIZE
   GTEST_SKIP() << "the sanitizers reserve far more address space than the limits here";
 #endif
@@ -82,8 +82,8 @@ TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode4) {
       EXPECT_EQ(folder.Entries(), kOutputFiles);
       continue;
     }
-    out_of_memory += run.exit_code == 4;
-    EXPECT_TRUE(run.exit_code == 4 || run.exit_code == 3) << run.exit_code << " " << run.err;
+    out_of_memory += run.exit_code == 5;
+    EXPECT_TRUE(run.exit_code == 5 || run.exit_code == 3) << run.exit_code << " " << run.err;
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_TRUE(folder.Entries().empty());
   }

@@ -12,41 +12,12 @@ readonly program=$1 request_close=$2 build_dir=$3
 readonly clock=12:34:56.78
 readonly work=$PWD/window_e2e
 readonly failure_line='  Sorry, VGA or SVGA support only...'
-xvfb_pid=
-run_pid=
+source "$(dirname "$0")/xvfb.sh"
+trap xvfb_cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-cleanup() {
-  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# Without the virtual X server or the tools that drive it the test cannot run: it reports itself
-# skipped (77, its SKIP_RETURN_CODE) rather than failing.
-for tool in Xvfb xdotool import compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (tools/install-deps.sh test installs it)"
-    exit 77
-  fi
-done
-{ rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
-
-# Xvfb picks a free display number itself and writes it to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+xvfb_setup
+start_xvfb screen 1280x1024
+export DISPLAY=$xvfb_display
 
 "$program" --screenshot "$work/expected.png" --clock "$clock" --mute --no-wait ||
   fail "the headless reference run failed"
@@ -57,29 +28,12 @@ start_window_run() {
   shift
   timeout --kill-after=2 60 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
   run_pid=$!
-  # Looked for often (xdotool's own --sync looks twice a second), so that a key can be sent
-  # while the plots are still being drawn.
-  window=
-  for _ in $(seq 750); do
-    window=$(xdotool search --onlyvisible --name '^measdemo$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && return
-    sleep 0.02
-  done
-  fail "$name: no window named measdemo appeared"
+  find_window "$name"
 }
 
 # Waits until the window shows the reference screen: the drawing is then complete.
 wait_for_final_screen() {
-  local name=$1
-  for _ in $(seq 30); do
-    if import -window "$window" "png:$work/actual.png" 2>/dev/null &&
-        compare -metric AE "$work/expected.png" "$work/actual.png" null: 2>"$work/differing"; then
-      return
-    fi
-    sleep 0.5
-  done
-  fail "$name: the window differs from the headless screenshot in $(cat "$work/differing")" \
-       "pixels; see $work/actual.png beside $work/expected.png"
+  wait_for_screen "$1" "$work/expected.png"
 }
 
 # Sends the key until the run ends (a key sent during the closing tone is flushed, as keys typed
@@ -92,21 +46,6 @@ press_until_end() {
     sleep 0.5
   done
   expect_end "$name" "$expected"
-}
-
-# Waits a few seconds for the run to end and checks its exit code.
-expect_end() {
-  local name=$1 expected=$2 code
-  for _ in $(seq 50); do
-    kill -0 "$run_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$run_pid" 2>/dev/null && fail "$name: the program did not end"
-  wait "$run_pid"
-  code=$?
-  run_pid=
-  [ "$code" -eq "$expected" ] || fail "$name: exit code $code, expected $expected" \
-                                      "($(cat "$work/$name.err"))"
 }
 
 # A key typed while the plots are drawn (or the tone sounds, 300 ms at least) is discarded when

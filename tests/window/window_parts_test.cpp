@@ -1,155 +1,199 @@
-// The window backend's pieces that need no window system: the scale, the palette conversion, the
-// square wave and the meaning of a key.
+// The window backend's pieces that need no window system: the window's size, where the screen
+// goes in it and how it is drawn there, and the meaning of a key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
 
-#include "backends/window/window_audio.h"
 #include "backends/window/window_backend.h"
 #include "backends/window/window_screen.h"
 #include "graph/surface.h"
 
 namespace {
 
-using backends::window::ChooseScale;
 using backends::window::MeaningOf;
-using backends::window::SquareWave;
 using backends::window::TKeyMeaning;
-using std::chrono::microseconds;
-using std::chrono::milliseconds;
+using backends::window::TPlacement;
 
 TEST(WindowScale, LargestScaleUpToThreeThatFitsOrTheOneAsked) {
   struct Case {
     const char* name;
-    int requested, width, height, scale;
+    int requested, width, height;
+    int window_width, window_height;
+    bool fits;
   };
   const Case cases[] = {
-      {"roomy desktop", 0, 3840, 2160, 3},
-      {"exactly three times", 0, 1920, 1440, 3},
-      {"one pixel short of three", 0, 1920, 1439, 2},
-      {"full HD", 0, 1920, 1080, 2},
-      {"width decides", 0, 1279, 2000, 1},
-      {"exactly the screen", 0, 640, 480, 1},
-      {"smaller than the screen", 0, 320, 200, 1},
-      {"desktop unknown", 0, 0, 0, 1},
-      {"asked for one", 1, 3840, 2160, 1},
-      {"asked for more than fits", 4, 640, 480, 4},
+      {"roomy desktop", 0, 3840, 2160, 1920, 1440, true},
+      {"exactly three times", 0, 1920, 1440, 1920, 1440, true},
+      {"one pixel short of three", 0, 1920, 1439, 1280, 960, true},
+      {"full HD", 0, 1920, 1080, 1280, 960, true},
+      {"width decides", 0, 1279, 2000, 640, 480, true},
+      {"exactly the screen", 0, 640, 480, 640, 480, true},
+      {"smaller than the screen: the window stays within it", 0, 320, 200, 320, 200, true},
+      {"narrower than the screen", 0, 600, 1000, 600, 480, true},
+      {"desktop unknown", 0, 0, 0, 1920, 1440, true},
+      {"asked for one", 1, 3840, 2160, 640, 480, true},
+      {"asked for exactly what fits", 2, 1280, 960, 1280, 960, true},
+      {"asked for more than fits", 4, 1920, 1080, 2560, 1920, false},
+      {"asked for one on a tiny desktop", 1, 320, 200, 640, 480, false},
+      {"asked, desktop unknown", 8, 0, 0, 5120, 3840, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ChooseScale(c.requested, c.width, c.height), c.scale);
+    const backends::window::TWindowPlan plan =
+        backends::window::PlanWindow(c.requested, c.width, c.height);
+    EXPECT_EQ(plan.Width, c.window_width);
+    EXPECT_EQ(plan.Height, c.window_height);
+    EXPECT_EQ(plan.Fits, c.fits);
   }
 }
 
-TEST(WindowScreen, EveryColourNumberBecomesItsPaletteColour) {
-  graph::Surface surface;
-  for (int colour = 0; colour < 16; ++colour)
-    surface.Set(colour, 7, static_cast<std::uint8_t>(colour));
-  surface.Set(639, 479, 14);
-  std::vector<std::uint32_t> argb(surface.Pixels().size());
-  backends::window::ToArgb(surface, argb);
-  for (int colour = 0; colour < 16; ++colour) {
-    SCOPED_TRACE(testing::Message() << "colour " << colour);
-    const graph::TRgb rgb = graph::kPalette[static_cast<std::size_t>(colour)];
-    const std::uint32_t expected =
-        0xFF000000u | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
-    EXPECT_EQ(argb[7 * 640 + static_cast<std::size_t>(colour)], expected);
-  }
-  EXPECT_EQ(argb.back(), 0xFFFFFF55u);  // yellow, in the last pixel
-  EXPECT_EQ(argb.front(), 0xFF000000u);
-}
-
-// Rising edges (low to high) of a square wave, as sample positions.
-std::vector<std::size_t> RisingEdges(const std::vector<std::int16_t>& samples) {
-  std::vector<std::size_t> edges;
-  for (std::size_t i = 1; i < samples.size(); ++i) {
-    if (samples[i - 1] < 0 && samples[i] > 0) edges.push_back(i);
-  }
-  return edges;
-}
-
-double MeasuredHz(const std::vector<std::int16_t>& samples) {
-  const std::vector<std::size_t> edges = RisingEdges(samples);
-  if (edges.size() < 2) return 0.0;
-  return static_cast<double>(edges.size() - 1) * SquareWave::kSampleRate /
-         static_cast<double>(edges.back() - edges.front());
-}
-
-TEST(SquareWave, SoundsTheTimerPitchForExactlyTheTimeElapsed) {
-  SquareWave wave;
-  std::vector<std::int16_t> samples;
-  wave.Start(596);
-  wave.Advance(milliseconds(300), samples);
-  ASSERT_EQ(samples.size(), 14'400u);
-  EXPECT_NEAR(MeasuredHz(samples), 1193182.0 / 596, 0.5);
-  EXPECT_EQ(samples.front(), SquareWave::kAmplitude);
-  for (const std::int16_t s : samples)
-    ASSERT_TRUE(s == SquareWave::kAmplitude || s == -SquareWave::kAmplitude);
-}
-
-TEST(SquareWave, ShortWaitsAddUpWithoutLosingFractionsOfASample) {
-  SquareWave whole;
-  SquareWave pieces;
-  std::vector<std::int16_t> at_once;
-  std::vector<std::int16_t> piecewise;
-  whole.Start(596);
-  pieces.Start(596);
-  whole.Advance(milliseconds(300), at_once);
-  for (int i = 0; i < 300'000 / 7; ++i) pieces.Advance(microseconds(7), piecewise);
-  pieces.Advance(microseconds(300'000 % 7), piecewise);
-  EXPECT_EQ(piecewise, at_once);
-}
-
-TEST(SquareWave, SilentWhileStoppedAndRestartsAtTheTopOfTheWave) {
-  SquareWave wave;
-  std::vector<std::int16_t> samples;
-  wave.Advance(milliseconds(10), samples);
-  EXPECT_TRUE(samples.empty()) << "never started";
-  wave.Start(596);
-  wave.Advance(microseconds(250), samples);  // 12 samples, half a cycle
-  wave.Stop();
-  wave.Advance(milliseconds(10), samples);
-  EXPECT_EQ(samples.size(), 12u) << "nothing while stopped";
-  wave.Start(596);
-  samples.clear();
-  wave.Advance(microseconds(125), samples);
-  ASSERT_EQ(samples.size(), 6u);
-  EXPECT_EQ(samples.front(), SquareWave::kAmplitude);
-}
-
-TEST(SquareWave, PitchChangeKeepsTheWaveGoing) {
-  SquareWave wave;
-  std::vector<std::int16_t> samples;
-  wave.Start(1193);                          // about 1,000 Hz: 48 samples a cycle
-  wave.Advance(microseconds(500), samples);  // the high half
-  wave.Start(596);
-  wave.Advance(microseconds(125), samples);
-  ASSERT_EQ(samples.size(), 30u);
-  EXPECT_EQ(samples.back(), -SquareWave::kAmplitude) << "went on into the low half";
-}
-
-TEST(SquareWave, PitchesNoListenerHearsAreSilentAndTheLowestSounds) {
+TEST(WindowScale, TheScreenTakesTheLargestWholeScaleThatFitsCentred) {
   struct Case {
-    std::uint16_t divisor;
-    double hz;  // 0: silent
+    const char* name;
+    int width, height;
+    TPlacement placement;
   };
-  const Case cases[] = {{18, 0.0}, {49, 0.0}, {50, 23863.64}, {62789, 19.0}, {0, 18.21}};
+  const Case cases[] = {
+      {"exactly 1", 640, 480, {1, 0, 0}},
+      {"exactly 2", 1280, 960, {2, 0, 0}},
+      {"a resized window", 1000, 700, {1, 180, 110}},
+      {"full screen, full HD", 1920, 1080, {2, 320, 60}},
+      {"height decides", 2000, 1000, {2, 360, 20}},
+      {"width decides", 1300, 2000, {2, 10, 520}},
+      {"an odd margin: the extra pixel goes right and below", 641, 481, {1, 0, 0}},
+      {"four times", 2561, 1923, {4, 0, 1}},
+      {"smaller than the screen: its middle shows", 600, 400, {1, -20, -40}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "divisor " << c.divisor);
-    SquareWave wave;
-    std::vector<std::int16_t> samples;
-    wave.Start(c.divisor);
-    wave.Advance(milliseconds(2000), samples);
-    ASSERT_EQ(samples.size(), 96'000u) << "the time passes either way";
-    if (c.hz == 0.0) {
-      EXPECT_EQ(std::count(samples.begin(), samples.end(), 0), 96'000);
-    } else {
-      EXPECT_NEAR(MeasuredHz(samples), c.hz, c.hz * 0.01);
+    SCOPED_TRACE(c.name);
+    const TPlacement placement = backends::window::PlaceScreen(c.width, c.height);
+    EXPECT_EQ(placement.Scale, c.placement.Scale);
+    EXPECT_EQ(placement.Left, c.placement.Left);
+    EXPECT_EQ(placement.Top, c.placement.Top);
+  }
+}
+
+// A surface with a pattern that shows any misplaced pixel: every colour, and both corners.
+graph::Surface Pattern() {
+  graph::Surface surface;
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
+      surface.Set(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
     }
   }
+  return surface;
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using TSdlSurface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+TSdlSurface Target(int width, int height, Uint32 format) {
+  TSdlSurface target(SDL_CreateRGBSurfaceWithFormat(0, width, height, 0, format));
+  if (target) SDL_FillRect(target.get(), nullptr, SDL_MapRGB(target->format, 1, 2, 3));
+  return target;
+}
+
+graph::TRgb RgbAt(const SDL_Surface& target, int x, int y) {
+  const auto* pixel = static_cast<const std::uint8_t*>(target.pixels) + y * target.pitch +
+                      x * target.format->BytesPerPixel;
+  Uint32 value = 0;
+  switch (target.format->BytesPerPixel) {
+    case 1:
+      value = *pixel;
+      break;
+    case 2: {
+      Uint16 two = 0;
+      std::memcpy(&two, pixel, sizeof two);
+      value = two;
+      break;
+    }
+    default:
+      std::memcpy(&value, pixel, sizeof value);
+  }
+  graph::TRgb rgb{};
+  SDL_GetRGB(value, target.format, &rgb.r, &rgb.g, &rgb.b);
+  return rgb;
+}
+
+// The palette colour in the format's own precision, as the target can hold it.
+graph::TRgb AsHeld(const SDL_PixelFormat& format, graph::TRgb rgb) {
+  graph::TRgb held{};
+  SDL_GetRGB(SDL_MapRGB(&format, rgb.r, rgb.g, rgb.b), &format, &held.r, &held.g, &held.b);
+  return held;
+}
+
+TEST(WindowDrawing, EveryTargetPixelShowsItsScreenPixelAndNothingElseIsTouched) {
+  struct Case {
+    const char* name;
+    int width, height;
+    Uint32 format;
+  };
+  const Case cases[] = {
+      {"1x, 32-bit", 640, 480, SDL_PIXELFORMAT_RGB888},
+      {"2x, 32-bit ARGB", 1280, 960, SDL_PIXELFORMAT_ARGB8888},
+      {"3x, 32-bit BGR", 1920, 1440, SDL_PIXELFORMAT_BGR888},
+      {"centred 2x", 1400, 1000, SDL_PIXELFORMAT_RGB888},
+      {"2x, 16-bit", 1290, 970, SDL_PIXELFORMAT_RGB565},
+      {"cut off: smaller than the screen", 600, 400, SDL_PIXELFORMAT_RGB888},
+  };
+  const graph::Surface surface = Pattern();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TSdlSurface target = Target(c.width, c.height, c.format);
+    ASSERT_TRUE(target) << SDL_GetError();
+    ASSERT_TRUE(backends::window::CanDraw(*target->format));
+    const TPlacement at = backends::window::PlaceScreen(c.width, c.height);
+    const SDL_Rect drawn =
+        backends::window::DrawScaled(surface, backends::window::kWholeScreen, at, *target);
+    const graph::TRgb untouched = RgbAt(*Target(1, 1, c.format), 0, 0);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const int sx = x - at.Left;
+        const int sy = y - at.Top;
+        const bool inside = sx >= 0 && sy >= 0 && sx < 640 * at.Scale && sy < 480 * at.Scale;
+        const graph::TRgb expected =
+            inside
+                ? AsHeld(*target->format, graph::kPalette[surface.At(sx / at.Scale, sy / at.Scale)])
+                : untouched;
+        ASSERT_EQ(RgbAt(*target, x, y), expected) << "at " << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(drawn.x, std::max(0, at.Left));
+    EXPECT_EQ(drawn.w, std::min(c.width, 640 * at.Scale));
+    EXPECT_EQ(drawn.h, std::min(c.height, 480 * at.Scale));
+  }
+}
+
+TEST(WindowDrawing, OnlyTheChangedPartIsDrawnAgain) {
+  const graph::Surface before = Pattern();
+  graph::Surface now = before;
+  now.Set(100, 50, static_cast<std::uint8_t>(before.At(100, 50) ^ 1));
+  now.Set(300, 70, static_cast<std::uint8_t>(before.At(300, 70) ^ 1));
+  const SDL_Rect area = backends::window::ChangedArea(now, before);
+  EXPECT_EQ(area.x, 100);
+  EXPECT_EQ(area.y, 50);
+  EXPECT_EQ(area.w, 201);
+  EXPECT_EQ(area.h, 21);
+  EXPECT_EQ(backends::window::ChangedArea(now, now).w, 0);
+  const SDL_Rect everything = backends::window::ChangedArea(now, graph::Surface{});
+  EXPECT_EQ(everything.w, 640);
+  EXPECT_EQ(everything.h, 480);
+
+  const TSdlSurface target = Target(1400, 1000, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(target);
+  const TPlacement at = backends::window::PlaceScreen(1400, 1000);
+  const SDL_Rect drawn = backends::window::DrawScaled(now, area, at, *target);
+  EXPECT_EQ(drawn.x, at.Left + 200);
+  EXPECT_EQ(drawn.y, at.Top + 100);
+  EXPECT_EQ(drawn.w, 402);
+  EXPECT_EQ(drawn.h, 42);
+  EXPECT_EQ(RgbAt(*target, at.Left + 201, at.Top + 101), graph::kPalette[now.At(100, 50)]);
+  EXPECT_EQ(RgbAt(*target, at.Left + 199, at.Top + 101), (graph::TRgb{1, 2, 3})) << "outside";
 }
 
 SDL_KeyboardEvent Key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE,
@@ -164,7 +208,7 @@ SDL_KeyboardEvent Key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_
   return key;
 }
 
-TEST(WindowKeys, CtrlCInterruptsModifiersAloneAndRepeatsAreNoKey) {
+TEST(WindowKeys, CtrlCInterruptsF11AndAltEnterToggleModifiersAloneAndRepeatsAreNoKey) {
   struct Case {
     const char* name;
     SDL_KeyboardEvent key;
@@ -186,6 +230,13 @@ TEST(WindowKeys, CtrlCInterruptsModifiersAloneAndRepeatsAreNoKey) {
       {"caps lock", Key(SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK), TKeyMeaning::kNone},
       {"a key held since before", Key(SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 1),
        TKeyMeaning::kNone},
+      {"enter", Key(SDLK_RETURN, SDL_SCANCODE_RETURN), TKeyMeaning::kKey},
+      {"f11", Key(SDLK_F11, SDL_SCANCODE_F11), TKeyMeaning::kToggleFullScreen},
+      {"alt enter", Key(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT),
+       TKeyMeaning::kToggleFullScreen},
+      {"right alt, keypad enter", Key(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT),
+       TKeyMeaning::kToggleFullScreen},
+      {"f11 held", Key(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, 1), TKeyMeaning::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,14 +11,23 @@
 namespace backends {
 
 // Raise it whenever TWindowOptions, the factory or devices::Backend change.
-inline constexpr std::uint32_t kWindowAbiVersion = 2;
+inline constexpr std::uint32_t kWindowAbiVersion = 3;
 
 struct TWindowOptions {
   int Scale = 0;      // 0: the largest integer scale up to 3 that fits the desktop
   bool Mute = false;  // no audio device
+  // The window system to use, by its driver name ("x11", "wayland"); the loader sets it to the
+  // one it found reachable. nullptr: the window system library's own choice.
+  const char* VideoDriver = nullptr;
   // Set non-zero by the program's handler of Ctrl-C in the terminal and of termination requests;
   // the wait for a key then ends as interrupted. nullptr: not watched.
   const volatile std::sig_atomic_t* InterruptRequest = nullptr;
+  // Tells the user one thing that did not go as asked (one line, without a line end). nullptr:
+  // say nothing.
+  void (*Warn)(const char* line) = nullptr;
+  // Ends the program when the connection to the display is lost; must not return. nullptr: the
+  // module ends the program with exit code 1.
+  void (*DisplayLost)() = nullptr;
 };
 
 }  // namespace backends

@@ -1,23 +1,40 @@
 #include "backends/window/window_audio.h"
 
+#include <dlfcn.h>
+
 #include <cstddef>
 
 namespace backends::window {
 
 namespace {
 
-constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr Uint16 kDeviceBufferSamples = 1024;
 // How long the closing device may take beyond the queued sound itself.
 constexpr std::chrono::milliseconds kDrainSlack{500};
 // Once the queue is empty the device still holds its last buffers; they take about this long.
 constexpr std::chrono::milliseconds kDeviceTail{2 * kDeviceBufferSamples * 1000 /
-                                                SquareWave::kSampleRate};
+                                                SpeakerAudio::kSampleRate};
+
+// The sound library's error reports, which it writes to standard error by default.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A machine without a sound card makes the ALSA library report each failed probe on standard
+// error. Its reports go to a silent handler instead; the library is loaded here for that, and the
+// audio system then uses the same, already loaded copy.
+void SilenceAlsa() {
+  using TErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using TSetHandler = int (*)(TErrorHandler);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  const auto set_handler = reinterpret_cast<TSetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler != nullptr) set_handler(IgnoreAlsaError);
+}
 
 SDL_AudioDeviceID OpenDevice() {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
-  wanted.freq = SquareWave::kSampleRate;
+  wanted.freq = SpeakerAudio::kSampleRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kDeviceBufferSamples;
@@ -32,30 +49,6 @@ SDL_AudioDeviceID OpenDevice() {
 
 }  // namespace
 
-void SquareWave::Start(std::uint16_t divisor) {
-  if (!sounding_) phase_ = 0.0;
-  sounding_ = true;
-  const double hz = platform::ToneHz(divisor);
-  cycles_per_sample_ = 2.0 * hz > kSampleRate ? 0.0 : hz / kSampleRate;
-}
-
-void SquareWave::Advance(std::chrono::microseconds duration, std::vector<std::int16_t>& samples) {
-  if (!sounding_ || duration.count() <= 0) return;
-  sounding_us_ += duration.count();
-  const std::int64_t due = sounding_us_ * kSampleRate / kMicrosecondsPerSecond;
-  for (; samples_given_ < due; ++samples_given_) {
-    const bool audible = cycles_per_sample_ > 0.0;
-    const bool high_half = phase_ < 0.5;
-    samples.push_back(!audible ? std::int16_t{0} : high_half ? kAmplitude : -kAmplitude);
-    phase_ += cycles_per_sample_;
-    if (phase_ >= 1.0) phase_ -= 1.0;
-  }
-}
-
-SpeakerAudio::SpeakerAudio() {
-  device_ = OpenDevice();
-}
-
 SpeakerAudio::~SpeakerAudio() {
   if (device_ == 0) return;
   Drain();
@@ -63,9 +56,17 @@ SpeakerAudio::~SpeakerAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SpeakerAudio::ToneOn(std::uint16_t divisor) {
+  if (!opened_) device_ = OpenDevice();
+  opened_ = true;
+  wave_.Start(divisor);
+}
+
+// Time before the first tone has nothing to play; from the tone on, silence is queued too, so
+// the device plays every sample of the recording in its place.
 void SpeakerAudio::Elapse(std::chrono::microseconds duration) {
   samples_.clear();
-  wave_.Advance(duration, samples_);
+  wave_.Advance(duration, platform::kSigned16, samples_);
   if (device_ == 0 || samples_.empty()) return;
   SDL_QueueAudio(device_, samples_.data(),
                  static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
@@ -73,7 +74,7 @@ void SpeakerAudio::Elapse(std::chrono::microseconds duration) {
 
 void SpeakerAudio::Drain() {
   const auto queued_samples = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
-  const auto queued = std::chrono::milliseconds(queued_samples * 1000 / SquareWave::kSampleRate);
+  const auto queued = std::chrono::milliseconds(queued_samples * 1000 / kSampleRate);
   const auto deadline = std::chrono::steady_clock::now() + queued + kDrainSlack;
   constexpr Uint32 kPollMs = 10;
   while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < deadline) {

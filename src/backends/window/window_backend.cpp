@@ -35,14 +35,23 @@ bool IsCtrlC(const SDL_Keysym& key) {
   return c && (key.mod & KMOD_CTRL) != 0;
 }
 
+bool IsFullScreenToggle(const SDL_Keysym& key) {
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
+void Quiet(void*, int, SDL_LogPriority, const char*) {}
+
 }  // namespace
 
 TKeyMeaning MeaningOf(const SDL_KeyboardEvent& key) {
   if (key.repeat != 0 || IsModifierOrLock(key.keysym.sym)) return TKeyMeaning::kNone;
+  if (IsFullScreenToggle(key.keysym)) return TKeyMeaning::kToggleFullScreen;
   return IsCtrlC(key.keysym) ? TKeyMeaning::kInterrupt : TKeyMeaning::kKey;
 }
 
 SdlSession::SdlSession() {
+  SDL_LogSetOutputFunction(Quiet, nullptr);
   // Ctrl-C in the terminal stays the program's own business instead of becoming a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -52,45 +61,66 @@ SdlSession::~SdlSession() {
 }
 
 WindowBackend::WindowBackend(const TWindowOptions& options)
-    : screen_(options.Scale),
+    : screen_(options),
       audio_(options.Mute ? nullptr : std::make_unique<SpeakerAudio>()),
       interrupt_request_(options.InterruptRequest) {}
 
 void WindowBackend::Present() {
   if (!screen_.IsOpen()) return;
-  DiscardPending();
   screen_.Show();
+  TakePending();
 }
 
+// Keys typed before the wait are dropped, also those still on their way: the window system is
+// first asked to hand over everything it has.
 devices::TKeyResult WindowBackend::WaitForKey() {
   if (!screen_.IsOpen()) return devices::TKeyResult::kClosed;
-  DiscardPending();
-  if (close_requested_) return devices::TKeyResult::kClosed;
   screen_.Show();
+  screen_.AwaitWindowSystem();
+  TakePending();
+  if (close_requested_) return devices::TKeyResult::kClosed;
   SDL_Event event;
   while (!Interrupted()) {
     if (SDL_WaitEventTimeout(&event, kInterruptPollMs) == 0) continue;
-    if (event.type == SDL_QUIT) return devices::TKeyResult::kClosed;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-      screen_.Show();
-    }
-    if (event.type != SDL_KEYDOWN) continue;
-    switch (MeaningOf(event.key)) {
-      case TKeyMeaning::kKey:
+    switch (Handle(event)) {
+      case TOutcome::kKey:
         return devices::TKeyResult::kKey;
-      case TKeyMeaning::kInterrupt:
+      case TOutcome::kClosed:
+        return devices::TKeyResult::kClosed;
+      case TOutcome::kInterrupted:
         return devices::TKeyResult::kInterrupted;
-      case TKeyMeaning::kNone:
+      case TOutcome::kNothing:
         break;
     }
   }
   return devices::TKeyResult::kInterrupted;
 }
 
-void WindowBackend::DiscardPending() {
+WindowBackend::TOutcome WindowBackend::Handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) return TOutcome::kClosed;
+  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    screen_.Redraw();
+  }
+  if (event.type != SDL_KEYDOWN) return TOutcome::kNothing;
+  switch (MeaningOf(event.key)) {
+    case TKeyMeaning::kKey:
+      return TOutcome::kKey;
+    case TKeyMeaning::kInterrupt:
+      return TOutcome::kInterrupted;
+    case TKeyMeaning::kToggleFullScreen:
+      screen_.ToggleFullScreen();
+      return TOutcome::kNothing;
+    case TKeyMeaning::kNone:
+      return TOutcome::kNothing;
+  }
+  return TOutcome::kNothing;
+}
+
+void WindowBackend::TakePending() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    if (event.type == SDL_QUIT) close_requested_ = true;
+    if (Handle(event) == TOutcome::kClosed) close_requested_ = true;
   }
 }
 

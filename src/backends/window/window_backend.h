@@ -18,11 +18,13 @@ enum class TKeyMeaning {
   kNone,       // not a key of its own: a modifier alone, or the keyboard repeating a held key
   kKey,        // a key that ends the wait
   kInterrupt,  // Ctrl-C
+  kToggleFullScreen,  // F11 or Alt+Enter: the window's business, not the program's
 };
 
 TKeyMeaning MeaningOf(const SDL_KeyboardEvent& key);
 
-// Owns the window system for the backend's lifetime; shuts it down last.
+// Owns the window system for the backend's lifetime; shuts it down last. The library's own log
+// stays silent: what the user needs to know, the program says.
 class SdlSession {
  public:
   SdlSession();
@@ -41,10 +43,16 @@ class WindowBackend final : public devices::Backend {
   devices::TKeyResult WaitForKey() override;
 
  private:
+  // What one event asks of the wait.
+  enum class TOutcome { kNothing, kKey, kClosed, kInterrupted };
+
   bool Interrupted() const { return interrupt_request_ != nullptr && *interrupt_request_ != 0; }
-  // Takes every pending event off the queue: keys typed so far are dropped, a close request is
-  // remembered for the wait.
-  void DiscardPending();
+  // Acts on one event of the window system: the window's own (redraw, resize, full screen) at
+  // once; what ends the wait is given back.
+  TOutcome Handle(const SDL_Event& event);
+  // Handles every pending event: keys typed so far are dropped, a close request is remembered
+  // for the wait.
+  void TakePending();
 
   SdlSession session_;
   WindowScreen screen_;

@@ -1,5 +1,9 @@
 #include "backends/window/window_loader.h"
 
+#include "backends/window/window_system.h"
+
+#include "backends/window/window_system.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -29,8 +33,9 @@ std::string DlError() {
 
 }  // namespace
 
-std::unique_ptr<devices::Backend> LoadWindowBackend(const TWindowOptions& options,
-                                                    std::string& error) {
+std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std::string& error) {
+  options.VideoDriver = ReachableWindowSystem(ProcessWindowEnvironment());
+  if (options.VideoDriver == nullptr) return nullptr;
   const std::filesystem::path path = ModulePath(error);
   if (path.empty()) return nullptr;
   // The module stays loaded until the program ends: the backend's code lives in it.

@@ -9,10 +9,10 @@
 
 namespace backends {
 
-// The window backend, or nullptr with `error` saying why (module missing, no display, ...).
+// The window backend, or nullptr: with `error` empty when no window system can be reached here
+// (the module is then not even loaded), otherwise with `error` saying why (module missing, ...).
 // A backend is returned even when the window cannot be opened yet: its display then gives no
 // screen, so InitGraph reports the failure as on any machine without a suitable display.
-std::unique_ptr<devices::Backend> LoadWindowBackend(const TWindowOptions& options,
-                                                    std::string& error);
+std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std::string& error);
 
 }  // namespace backends

@@ -2,47 +2,180 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
+
+#include "backends/window/window_x11.h"
+#include "graph/graph.h"
 
 namespace backends::window {
 
 namespace {
 
+using graph::kScreenHeight;
+using graph::kScreenWidth;
+
 constexpr char kTitle[] = "measdemo";
-constexpr int kPixelBytes = 4;
+constexpr std::string_view kX11 = "x11";
 
 // The video drivers that put a window in front of a user and read a keyboard. SDL falls back to
 // drivers that show nothing (offscreen, dummy) when none of these starts; on those the final wait
 // could never end, so they count as no display at all.
 bool ShowsAWindow(const char* driver) {
-  constexpr std::array<std::string_view, 3> kWindowDrivers = {"x11", "wayland", "KMSDRM"};
+  constexpr std::array<std::string_view, 2> kWindowDrivers = {kX11, "wayland"};
   return driver != nullptr && std::ranges::find(kWindowDrivers, driver) != kWindowDrivers.end();
 }
 
-std::uint32_t Argb(const graph::TRgb& rgb) {
-  return 0xFF000000u | static_cast<std::uint32_t>(rgb.r) << 16 |
-         static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && driver == kX11;
+}
+
+template <typename Pixel>
+std::array<Pixel, graph::kPalette.size()> MappedPalette(const SDL_PixelFormat& format) {
+  std::array<Pixel, graph::kPalette.size()> pixels{};
+  std::ranges::transform(graph::kPalette, pixels.begin(), [&format](const graph::TRgb& rgb) {
+    return static_cast<Pixel>(SDL_MapRGB(&format, rgb.r, rgb.g, rgb.b));
+  });
+  return pixels;
+}
+
+// The part of the target that `area` of the screen covers at `placement`, cut to the target.
+SDL_Rect Covered(const SDL_Rect& area, const TPlacement& placement, const SDL_Surface& target) {
+  const int left = std::max(0, placement.Left + area.x * placement.Scale);
+  const int top = std::max(0, placement.Top + area.y * placement.Scale);
+  const int right = std::min(target.w, placement.Left + (area.x + area.w) * placement.Scale);
+  const int bottom = std::min(target.h, placement.Top + (area.y + area.h) * placement.Scale);
+  if (left >= right || top >= bottom) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+// The columns `area` of one screen row, scaled, into the columns `covered` of a target row.
+template <typename Pixel>
+void DrawRow(const std::uint8_t* source, const std::array<Pixel, graph::kPalette.size()>& palette,
+             const SDL_Rect& area, const TPlacement& placement, const SDL_Rect& covered,
+             std::uint8_t* row) {
+  int x = placement.Left + area.x * placement.Scale;
+  for (int source_x = area.x; source_x < area.x + area.w; ++source_x) {
+    const Pixel pixel = palette[source[source_x] & 0x0Fu];
+    for (int copy = 0; copy < placement.Scale; ++copy, ++x) {
+      if (x < covered.x || x >= covered.x + covered.w) continue;
+      std::memcpy(row + static_cast<std::ptrdiff_t>(x) * static_cast<std::ptrdiff_t>(sizeof pixel),
+                  &pixel, sizeof pixel);
+    }
+  }
+}
+
+// Each screen row is drawn once, into the first of its rows in the target, and copied into the
+// others.
+template <typename Pixel>
+void DrawRows(const graph::Surface& surface, const SDL_Rect& area, const TPlacement& placement,
+              const SDL_Rect& covered, SDL_Surface& target) {
+  const auto palette = MappedPalette<Pixel>(*target.format);
+  const auto offset =
+      static_cast<std::ptrdiff_t>(covered.x) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
+  const auto span = static_cast<std::size_t>(covered.w) * sizeof(Pixel);
+  auto* pixels = static_cast<std::uint8_t*>(target.pixels);
+  const std::uint8_t* drawn = nullptr;
+  for (int y = covered.y; y < covered.y + covered.h; ++y) {
+    std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+    if (drawn != nullptr && (y - placement.Top) % placement.Scale != 0) {
+      std::memcpy(row + offset, drawn + offset, span);
+      continue;
+    }
+    const auto source_y = static_cast<std::size_t>((y - placement.Top) / placement.Scale);
+    DrawRow(&surface.Pixels()[source_y * kScreenWidth], palette, area, placement, covered, row);
+    drawn = row;
+  }
+}
+
+// Paints the target black around `inside`.
+void PaintAround(const SDL_Rect& inside, SDL_Surface& target) {
+  const Uint32 black = SDL_MapRGB(target.format, 0, 0, 0);
+  const int below = inside.y + inside.h;
+  const int right = inside.x + inside.w;
+  const std::array<SDL_Rect, 4> borders = {{
+      {0, 0, target.w, inside.y},
+      {0, below, target.w, target.h - below},
+      {0, inside.y, inside.x, inside.h},
+      {right, inside.y, target.w - right, inside.h},
+  }};
+  for (const SDL_Rect& border : borders) {
+    if (border.w > 0 && border.h > 0) SDL_FillRect(&target, &border, black);
+  }
+}
+
+bool RowsEqual(const graph::Surface& now, const graph::Surface& before, int y) {
+  const auto at = static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+  return std::equal(now.Pixels().begin() + at, now.Pixels().begin() + at + kScreenWidth,
+                    before.Pixels().begin() + at);
 }
 
 }  // namespace
 
-int ChooseScale(int requested, int usable_width, int usable_height) {
-  if (requested > 0) return requested;
-  for (int scale = kMaxAutoScale; scale > 1; --scale) {
-    if (graph::kScreenWidth * scale <= usable_width &&
-        graph::kScreenHeight * scale <= usable_height) {
-      return scale;
-    }
+TWindowPlan PlanWindow(int requested, int usable_width, int usable_height) {
+  const bool known = usable_width > 0 && usable_height > 0;
+  const auto fits = [&](int scale) {
+    return !known ||
+           (kScreenWidth * scale <= usable_width && kScreenHeight * scale <= usable_height);
+  };
+  if (requested > 0) {
+    return {kScreenWidth * requested, kScreenHeight * requested, fits(requested)};
   }
-  return 1;
+  int scale = kMaxAutoScale;
+  while (scale > 1 && !fits(scale)) --scale;
+  if (fits(scale)) return {kScreenWidth * scale, kScreenHeight * scale, true};
+  return {std::min(kScreenWidth, usable_width), std::min(kScreenHeight, usable_height), true};
 }
 
-void ToArgb(const graph::Surface& surface, std::span<std::uint32_t> argb) {
-  std::array<std::uint32_t, graph::kPalette.size()> colours{};
-  std::ranges::transform(graph::kPalette, colours.begin(), Argb);
-  std::ranges::transform(surface.Pixels(), argb.begin(),
-                         [&colours](std::uint8_t colour) { return colours[colour & 0x0Fu]; });
+TPlacement PlaceScreen(int width, int height) {
+  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+}
+
+SDL_Rect ChangedArea(const graph::Surface& now, const graph::Surface& before) {
+  int top = 0;
+  while (top < kScreenHeight && RowsEqual(now, before, top)) ++top;
+  if (top == kScreenHeight) return {};
+  int bottom = kScreenHeight;
+  while (RowsEqual(now, before, bottom - 1)) --bottom;
+  int left = kScreenWidth;
+  int right = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (now.At(x, y) == before.At(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+    }
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+bool CanDraw(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 1 || format.BytesPerPixel == 2 || format.BytesPerPixel == 4;
+}
+
+SDL_Rect DrawScaled(const graph::Surface& surface, const SDL_Rect& area,
+                    const TPlacement& placement, SDL_Surface& target) {
+  const SDL_Rect covered = Covered(area, placement, target);
+  if (covered.w == 0) return covered;
+  switch (target.format->BytesPerPixel) {
+    case 1:
+      DrawRows<std::uint8_t>(surface, area, placement, covered, target);
+      break;
+    case 2:
+      DrawRows<std::uint16_t>(surface, area, placement, covered, target);
+      break;
+    case 4:
+      DrawRows<std::uint32_t>(surface, area, placement, covered, target);
+      break;
+    default:
+      break;
+  }
+  return covered;
 }
 
 WindowScreen::~WindowScreen() {
@@ -53,58 +186,87 @@ WindowScreen::~WindowScreen() {
 
 graph::Surface* WindowScreen::OpenScreen() {
   if (IsOpen()) return &surface_;
+  if (options_.VideoDriver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.VideoDriver);
+  // The window reads keys, never text, so it needs no table of compose sequences; X would
+  // otherwise parse the locale's whole table at start-up, which takes longer than all the
+  // drawing. Nothing else runs yet that could read the environment meanwhile.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!ShowsAWindow(SDL_GetCurrentVideoDriver()) || !OpenWindow()) {
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  if (OnX11()) WatchX11Connection(options_.DisplayLost);
   surface_.Clear();
-  Show();
+  Redraw();
   return &surface_;
 }
 
-void WindowScreen::Show() {
+void WindowScreen::Draw(bool whole) {
   if (!IsOpen()) return;
-  ToArgb(surface_, argb_);
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), graph::kScreenWidth * kPixelBytes);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr || !CanDraw(*target->format)) return;
+  const SDL_Rect area = whole ? kWholeScreen : ChangedArea(surface_, shown_);
+  if (area.w == 0) return;
+  const bool lock = SDL_MUSTLOCK(target);
+  if (lock && SDL_LockSurface(target) != 0) return;
+  const TPlacement placement = PlaceScreen(target->w, target->h);
+  if (whole) PaintAround(Covered(kWholeScreen, placement, *target), *target);
+  const SDL_Rect drawn = DrawScaled(surface_, area, placement, *target);
+  if (lock) SDL_UnlockSurface(target);
+  shown_ = surface_;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (drawn.w > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+  }
 }
 
+void WindowScreen::ToggleFullScreen() {
+  if (!IsOpen()) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+    SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager X gives the window its old size back, but the window system
+    // library does not hear of it; asking for that size again tells it.
+    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  }
+  Redraw();
+}
+
+void WindowScreen::AwaitWindowSystem() {
+  if (IsOpen() && OnX11()) AwaitX11(window_);
+  SDL_PumpEvents();
+}
+
+// On X the program's own pixels go to the server directly, which is fast and loads no graphics
+// driver; other window systems take them through their accelerated path.
 bool WindowScreen::OpenWindow() {
-  const int scale = Scale();
-  // Hidden until the renderer is set up: a renderer may need to create the window anew.
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             graph::kScreenWidth * scale, graph::kScreenHeight * scale,
-                             SDL_WINDOW_HIDDEN);
+  if (OnX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Rect usable{};  // stays empty, an unknown desktop, when it cannot be asked
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const TWindowPlan plan = PlanWindow(options_.Scale, usable.w, usable.h);
+  if (!plan.Fits && options_.Warn != nullptr) {
+    const std::string line = "--scale " + std::to_string(options_.Scale) + " makes a window of " +
+                             std::to_string(plan.Width) + "x" + std::to_string(plan.Height) +
+                             ", larger than the desktop's " + std::to_string(usable.w) + "x" +
+                             std::to_string(usable.h);
+    options_.Warn(line.c_str());
+  }
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, plan.Width,
+                             plan.Height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) return false;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_RenderSetLogicalSize(renderer_, graph::kScreenWidth, graph::kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               graph::kScreenWidth, graph::kScreenHeight);
-  if (texture_ == nullptr) return false;
-  argb_.resize(surface_.Pixels().size());
-  SDL_ShowWindow(window_);
-  return true;
-}
-
-int WindowScreen::Scale() const {
-  SDL_Rect usable{};  // stays empty, giving scale 1, when the desktop cannot be asked
-  if (requested_scale_ <= 0) SDL_GetDisplayUsableBounds(0, &usable);
-  return ChooseScale(requested_scale_, usable.w, usable.h);
+  SDL_SetWindowMinimumSize(window_, std::min(kScreenWidth, plan.Width),
+                           std::min(kScreenHeight, plan.Height));
+  const SDL_Surface* target = SDL_GetWindowSurface(window_);
+  return target != nullptr && CanDraw(*target->format);
 }
 
 void WindowScreen::CloseWindow() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
 }
 
