@@ -38,12 +38,31 @@ enum class TKeyResult {
   kInterrupted,  // Ctrl-C
 };
 
-// The final wait for a key.
+// Which key was pressed, the same from every backend: a letter or a digit as its upper-case
+// ASCII code, Space as ' ', Esc as 27, and the named keys below; kNoKey for any other.
+using TKeyCode = std::uint16_t;
+inline constexpr TKeyCode kNoKey = 0;
+inline constexpr TKeyCode kKeyEscape = 27;
+inline constexpr TKeyCode kKeySpace = ' ';
+inline constexpr TKeyCode kKeyLeft = 0x100;
+inline constexpr TKeyCode kKeyRight = 0x101;
+inline constexpr TKeyCode kKeyUp = 0x102;
+inline constexpr TKeyCode kKeyDown = 0x103;
+inline constexpr TKeyCode kKeyF1 = 0x104;
+
+struct TKeyPress {
+  TKeyResult Result;
+  TKeyCode Code;  // with kKey: the key; otherwise kNoKey
+};
+
+// The keyboard: the final wait for a key, and keys one by one for the explore mode.
 class KeyWait {
  public:
   virtual ~KeyWait() = default;
   // Discards keys typed so far, then waits for one new key.
   virtual TKeyResult WaitForKey() = 0;
+  // Waits for the next key, keys typed earlier included, and tells which it was.
+  virtual TKeyPress ReadKey() = 0;
 };
 
 // One backend: its display, its audio sink, its key wait, and a way to show the screen.

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/extended.h"
 
@@ -186,15 +188,37 @@ class TInstrument {
   };
   TFrame Frame() const;
 
- private:
-  TInstrument() = default;
-
   // The screen mapping of one plot.
   struct TScreenParm {
     std::uint16_t GX, GY;
     TInstrumFloat ScaleX, ScaleY, WBottom;
     std::uint16_t ScrnWLeft, ScrnWTop, ScrnWRight, ScrnWBottom;
   };
+
+  // How a plot of the current table in the current window maps values and counts to pixels, for
+  // drawing over it: its value range, the width of its steps, its vertical full scale and its
+  // screen mapping. Truncates: the histogram converts with Trunc where the distribution function
+  // rounds.
+  struct TPlotScale {
+    TInstrumFloat Xmin, Xmax, dY, YScaleDivisor;
+    bool Truncates;
+    TScreenParm Parm;
+  };
+  // nullopt where the plot draws no curve. Each makes FGraphColor the current colour, as
+  // SetGetScrnParm does.
+  std::optional<TPlotScale> DistributeLawScale() const;
+  std::optional<TPlotScale> DistributeFunctionScale() const;
+  // The abscissae of the steps that the plot draws, in order.
+  std::vector<TInstrumFloat> StepAbscissae(const TPlotScale& scale) const;
+  struct TPixel {
+    std::uint16_t X, Y;
+  };
+  // Where the plot puts the top of a step at abscissa Y with count Count, limited to its
+  // drawable area.
+  TPixel StepPixel(const TPlotScale& scale, TInstrumFloat Y, support::Extended Count) const;
+
+ private:
+  TInstrument() = default;
 
   std::uint16_t AllocateMemory(std::uint16_t NumbersCount);
   TInstrumFloat Gauss(TInstrumFloat x) const;
@@ -208,8 +232,11 @@ class TInstrument {
   void PaintWindow() const;
   TScreenParm SetGetScrnParm(TInstrumFloat Xmin, TInstrumFloat Xmax,
                              TInstrumFloat YScaleDivisor) const;
-  // Draws one step of a plot: the vertical line from the point of abscissa Y and count Count,
-  // converted to pixels by Convert and limited to the drawable area, down to its bottom row.
+  // The point of abscissa Y and count Count, converted to pixels by Convert and limited to the
+  // drawable area.
+  TPixel MapStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, support::Extended Count,
+                 std::int32_t (*Convert)(support::Extended)) const;
+  // Draws one step of a plot: the vertical line from its mapped point down to the bottom row.
   void DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, support::Extended Count,
                 std::int32_t (*Convert)(support::Extended)) const;
 

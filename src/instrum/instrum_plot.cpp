@@ -164,6 +164,11 @@ bool MappingDefined(const TInstrumentWindow& w, const TSteps& s, TInstrumFloat Y
   return YScaleDivisor > 0.0f && ScaleXOf(w, s.Ymin, s.Ymax) <= kFloatMax;
 }
 
+// Whether a drawing pass ends after the step at Y: the next step would reach the largest value.
+bool DrawingEnds(const TSteps& s, TInstrumFloat Y) {
+  return static_cast<Extended>(s.Ymax) - s.dY <= Y;
+}
+
 // Walks the abscissae of a plot and counts the measurements below each.
 class TStepWalk {
  public:
@@ -181,7 +186,7 @@ class TStepWalk {
   // The end of the scale pass: the abscissa has reached the largest value.
   bool AtMax() const { return Y_ >= steps_.Ymax; }
   // The end of a drawing pass: the next step would reach the largest value.
-  bool BeforeMax() const { return static_cast<Extended>(steps_.Ymax) - steps_.dY <= Y_; }
+  bool BeforeMax() const { return DrawingEnds(steps_, Y_); }
 
  private:
   const TInstrument& inst_;
@@ -278,8 +283,8 @@ TInstrument::TScreenParm TInstrument::SetGetScrnParm(TInstrumFloat Xmin, TInstru
   return P;
 }
 
-void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
-                           Extended Count, TConversion Convert) const {
+TInstrument::TPixel TInstrument::MapStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
+                                         Extended Count, TConversion Convert) const {
   std::uint16_t ScrnX =
       support::Low16(Convert(((static_cast<Extended>(Y) - Xmin) * P.ScaleX + FWindow.Left) * P.GX));
   std::uint16_t ScrnY =
@@ -288,8 +293,14 @@ void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFlo
   if (ScrnY < P.ScrnWTop) ScrnY = P.ScrnWTop;
   if (ScrnX < P.ScrnWLeft) ScrnX = P.ScrnWLeft;
   if (ScrnX > P.ScrnWRight) ScrnX = P.ScrnWRight;
-  graph::MoveTo(ScrnX, ScrnY);
-  graph::LineTo(ScrnX, P.ScrnWBottom);
+  return TPixel{ScrnX, ScrnY};
+}
+
+void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
+                           Extended Count, TConversion Convert) const {
+  const TPixel top = MapStep(P, Xmin, Y, Count, Convert);
+  graph::MoveTo(top.X, top.Y);
+  graph::LineTo(top.X, P.ScrnWBottom);
 }
 
 // The area under the empirical distribution function: for each abscissa the number of
@@ -316,6 +327,43 @@ void TInstrument::ShowDistributeFunction() {
   ForEachDrawnStep(*this, *steps, [&](const TStepWalk& walk) {
     DrawStep(P, steps->Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
   });
+}
+
+// ---- Drawing over a plot --------------------------------------------------------------------
+
+std::optional<TInstrument::TPlotScale> TInstrument::DistributeLawScale() const {
+  const std::optional<TSteps> steps = PlanSteps(*this);
+  const TInstrumFloat YScaleDivisor = FMeasurementCount;
+  if (!steps || !MappingDefined(FWindow, *steps, YScaleDivisor)) return std::nullopt;
+  return TPlotScale{steps->Ymin, steps->Ymax,
+                    steps->dY,   YScaleDivisor,
+                    false,       SetGetScrnParm(steps->Ymin, steps->Ymax, YScaleDivisor)};
+}
+
+std::optional<TInstrument::TPlotScale> TInstrument::DistributeFunctionScale() const {
+  const std::optional<TSteps> steps = PlanSteps(*this);
+  if (!steps) return std::nullopt;
+  const TInstrumFloat dYCountMax = LargestStepCount(*this, *steps);
+  if (!MappingDefined(FWindow, *steps, dYCountMax)) return std::nullopt;
+  return TPlotScale{steps->Ymin, steps->Ymax, steps->dY,
+                    dYCountMax,  true,        SetGetScrnParm(steps->Ymin, steps->Ymax, dYCountMax)};
+}
+
+std::vector<TInstrumFloat> TInstrument::StepAbscissae(const TPlotScale& scale) const {
+  const TSteps steps{scale.Xmin, scale.Xmax, scale.dY};
+  std::vector<TInstrumFloat> abscissae;
+  TInstrumFloat Y = steps.Ymin;
+  do {
+    Y = NextAbscissa(Y, steps.dY);
+    abscissae.push_back(Y);
+  } while (!DrawingEnds(steps, Y));
+  return abscissae;
+}
+
+TInstrument::TPixel TInstrument::StepPixel(const TPlotScale& scale, TInstrumFloat Y,
+                                           Extended Count) const {
+  return MapStep(scale.Parm, scale.Xmin, Y, Count,
+                 scale.Truncates ? support::TruncateTowardZero : support::RoundToNearest);
 }
 
 }  // namespace instrum

@@ -18,6 +18,11 @@ devices::TKeyResult GuardedBackend::WaitForKey() {
   return inner_->WaitForKey();
 }
 
+devices::TKeyPress GuardedBackend::ReadKey() {
+  const TrapScope off(TTraps::kOff);
+  return inner_->ReadKey();
+}
+
 graph::Surface* GuardedBackend::Display::OpenScreen() {
   const TrapScope off(TTraps::kOff);
   return inner_.OpenScreen();

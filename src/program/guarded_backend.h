@@ -18,6 +18,7 @@ class GuardedBackend final : public devices::Backend {
   devices::AudioSink* audio() override { return &audio_; }
   void Present() override;
   devices::TKeyResult WaitForKey() override;
+  devices::TKeyPress ReadKey() override;
 
  private:
   class Display final : public devices::Display {

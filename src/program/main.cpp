@@ -1,13 +1,13 @@
 // measdemo: the teaching demonstration on the statistics of measurement.
-#include "program/interrupt.h"
 #include "program/run.h"
 
 namespace {
 
-// The signal handlers go in before anything else of the program runs, even the constructors of
-// its static objects: the dynamic loader calls the functions of .preinit_array first.
+// The handlers go in before anything else of the program runs, even the constructors of its
+// static objects (a signal or a failed allocation may come in those too): the dynamic loader
+// calls the functions of .preinit_array first.
 void InstallHandlersFirst(int, char**, char**) {
-  program::InstallInterruptHandlers();
+  program::InstallHandlers();
 }
 
 [[gnu::used, gnu::section(".preinit_array")]] void (*const install_handlers_first)(

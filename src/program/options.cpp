@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/quote.h"
+#include "program/explore_keys.h"
 
 namespace program {
 namespace {
@@ -70,6 +71,19 @@ std::string StoreScale(TOptions& options, std::string_view value) {
          std::to_string(kMaxScale) + ", not " + Quoted(value);
 }
 
+std::string StoreKeys(TOptions& options, std::string_view value) {
+  std::string problem;
+  if (!ParseKeyNames(value, problem)) return "--keys: " + problem;
+  options.Keys = std::string(value);
+  return {};
+}
+
+std::string StoreLanguage(TOptions& options, std::string_view value) {
+  if (value != "ru" && value != "en") return "--lang expects ru or en, not " + Quoted(value);
+  options.English = value == "en";
+  return {};
+}
+
 // The options in the order --help lists them.
 const std::array kOptions{
     TOptionSpec{.name = "--screenshot",
@@ -109,6 +123,20 @@ const std::array kOptions{
                 .help = "Window only: K window pixels per screen pixel, a whole number from 1 to "
                         "8. Default: the largest scale up to 3 that fits the desktop.",
                 .store = StoreScale},
+    TOptionSpec{.name = "--explore",
+                .help = "Keep the screen open and change it with keys (H lists them; Esc or Q "
+                        "ends). Default: the demonstration as it always ran.",
+                .flag = &TOptions::Explore},
+    TOptionSpec{.name = "--keys",
+                .value_name = "KEYS",
+                .help = "With --explore: apply these keys first, such as \"T I 2 L <Left>\". "
+                        "Default: none.",
+                .store = StoreKeys},
+    TOptionSpec{.name = "--lang",
+                .value_name = "ru|en",
+                .help = "With --explore: the language of the labels. Default: ru, as the "
+                        "demonstration.",
+                .store = StoreLanguage},
     TOptionSpec{.name = "--help",
                 .alias = "-h",
                 .help = "Print this help and end.",
@@ -123,6 +151,7 @@ constexpr std::string_view kExamples[] = {
     "measdemo --screenshot screen.png --series series.csv --clock 12:34:56.78",
     "measdemo --screenshot screen.png --report --no-wait",
     "measdemo --screenshot - --clock 12:34:56.78 --no-wait | sha256sum",
+    "measdemo --explore --keys \"T I 2\" --screenshot theory.png --no-wait",
 };
 
 constexpr std::string_view kExitCodes[] = {
@@ -227,8 +256,18 @@ std::vector<std::string_view> StandardOutputOptions(const TOptions& options) {
   return names;
 }
 
-// The options that cannot go together.
-std::string CombinationProblem(const TOptions& options) {
+bool Given(const TParse& parse, std::string_view name) {
+  return parse.given[static_cast<std::size_t>(FindOption(name) - kOptions.data())];
+}
+
+// The options that cannot go together, or not without another.
+std::string CombinationProblem(const TParse& parse) {
+  const TOptions& options = parse.options;
+  for (const std::string_view explore_only : {"--keys", "--lang"}) {
+    if (Given(parse, explore_only) && !options.Explore) {
+      return std::string(explore_only) + " works only with --explore";
+    }
+  }
   if (options.Scale != 0 && options.Headless()) {
     return "--scale sets the size of the window, and --screenshot runs without one";
   }
@@ -253,7 +292,7 @@ std::string Parse(std::span<const char* const> arguments, TParse& parse) {
     }
     if (std::string error = TakeOption(arguments, at, parse); !error.empty()) return error;
   }
-  return parse.action == TAction::kRun ? CombinationProblem(parse.options) : std::string();
+  return parse.action == TAction::kRun ? CombinationProblem(parse) : std::string();
 }
 
 // Writes --help's or --version's text; a full disk or a closed pipe is reported like any other

@@ -23,6 +23,10 @@ struct TOptions {
   bool Report = false;                       // the five text blocks on standard output
   bool NoWait = false;                       // no final key
   int Scale = 0;                             // window scale; 0: the largest that fits, up to 3
+  // The explore mode: the screen stays open and changes with keys.
+  bool Explore = false;
+  std::string Keys;      // keys applied first, by name: "T I 2 L <Left> <Up>"
+  bool English = false;  // labels in English
 
   bool Headless() const { return !Screenshot.empty(); }
 };

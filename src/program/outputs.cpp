@@ -109,17 +109,19 @@ constexpr Outputs::TSpec kFileOutputs[] = {
 };
 constexpr Outputs::TSpec kReport{"--report", nullptr, Outputs::TKind::kReport, "the report", false};
 
-platform::TBodyWriter BodyOf(Outputs::TKind kind, const TInstruments& parts,
-                             const platform::WavRecorder& recording) {
+platform::TBodyWriter BodyOf(Outputs::TKind kind, const TRunResults& results) {
   switch (kind) {
     case Outputs::TKind::kScreenshot:
       return [](std::FILE* file) { return platform::WritePngBody(graph::Screen(), file); };
     case Outputs::TKind::kWav:
-      return [&recording](std::FILE* file) { return recording.WriteBody(file); };
+      return [&results](std::FILE* file) { return results.Recording.WriteBody(file); };
     case Outputs::TKind::kSeries:
-      return [&parts](std::FILE* file) { return WriteText(file, SeriesCsv(parts)); };
+      return [&results](std::FILE* file) { return WriteText(file, SeriesCsv(results.Parts)); };
     case Outputs::TKind::kReport:
-      return [&parts](std::FILE* file) { return WriteText(file, ReportText(parts)); };
+      return [&results](std::FILE* file) {
+        return WriteText(file,
+                         results.Report != nullptr ? *results.Report : ReportText(results.Parts));
+      };
   }
   return {};
 }
@@ -183,15 +185,14 @@ std::string Outputs::CheckFiles(bool uses_standard_output) const {
   return {};
 }
 
-std::string Outputs::Write(const TInstruments& parts,
-                           const platform::WavRecorder& recording) const {
+std::string Outputs::Write(const TRunResults& results) const {
   for (const TFile& output : files_) {
-    const std::string error = output.file->Write(BodyOf(output.spec->kind, parts, recording));
+    const std::string error = output.file->Write(BodyOf(output.spec->kind, results));
     if (!error.empty()) return error;
   }
   EndIfInterrupted();
   if (standard_output_ != nullptr) {
-    if (const std::string error = WriteStandardOutput(parts, recording); !error.empty()) {
+    if (const std::string error = WriteStandardOutput(results); !error.empty()) {
       EndIfInterrupted();
       return error;
     }
@@ -206,10 +207,9 @@ std::string Outputs::Write(const TInstruments& parts,
 
 // A failed write, a closed pipe (EPIPE, as SIGPIPE is caught) or a full disk, is an output
 // failure like any other.
-std::string Outputs::WriteStandardOutput(const TInstruments& parts,
-                                         const platform::WavRecorder& recording) const {
+std::string Outputs::WriteStandardOutput(const TRunResults& results) const {
   errno = 0;
-  std::string error = BodyOf(standard_output_->kind, parts, recording)(stdout);
+  std::string error = BodyOf(standard_output_->kind, results)(stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     error = "cannot write " + std::string(standard_output_->what) +
             " to standard output: " + std::strerror(errno);

@@ -27,6 +27,13 @@ std::string SeriesCsv(const TInstruments& parts);
 // among them.
 bool OccupyClosedStandardStreams();
 
+// What a run leaves for its outputs.
+struct TRunResults {
+  const TInstruments& Parts;
+  const platform::WavRecorder& Recording;
+  const std::string* Report = nullptr;  // the report's text; nullptr: ReportText(Parts)
+};
+
 // The outputs of one run: prepared before it, written after it, all or none.
 class Outputs {
  public:
@@ -40,7 +47,7 @@ class Outputs {
   // asynchronous signal held, puts the files in place. An interrupt that comes before that ends
   // the program (EndInterrupted) with no file put in place. Returns the first error, empty on
   // success.
-  std::string Write(const TInstruments& parts, const platform::WavRecorder& recording) const;
+  std::string Write(const TRunResults& results) const;
 
   enum class TKind { kScreenshot, kWav, kSeries, kReport };
   struct TSpec;
@@ -52,8 +59,7 @@ class Outputs {
   };
 
   std::string CheckFiles(bool uses_standard_output) const;
-  std::string WriteStandardOutput(const TInstruments& parts,
-                                  const platform::WavRecorder& recording) const;
+  std::string WriteStandardOutput(const TRunResults& results) const;
 
   std::vector<TFile> files_;
   const TSpec* standard_output_ = nullptr;

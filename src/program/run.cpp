@@ -21,6 +21,7 @@
 #include "platform/output_file.h"
 #include "platform/ports.h"
 #include "program/exit_code.h"
+#include "program/explore.h"
 #include "program/faults.h"
 #include "program/guarded_backend.h"
 #include "program/interrupt.h"
@@ -105,16 +106,27 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
   graph::SetDisplay(backend ? &backend->display() : nullptr);
   platform::SetAudioSink(backend ? backend->audio() : nullptr);
 
-  const std::optional<TInstruments> parts = Demonstrate(backend ? &*backend : nullptr);
+  std::optional<TInstruments> parts;
+  std::optional<std::string> explore_report;
+  if (options.Explore) {
+    if (std::optional<TExploreResult> explored = Explore(options, backend ? &*backend : nullptr)) {
+      parts = std::move(explored->Parts);
+      explore_report = std::move(explored->Report);
+    }
+  } else {
+    parts = Demonstrate(backend ? &*backend : nullptr);
+  }
   if (!parts) {
     Complain("no window can be shown here; --screenshot FILE.png runs without one");
     return TExitCode::kNoScreen;
   }
-  if (!options.NoWait && backend->WaitForKey() == devices::TKeyResult::kInterrupted) {
+  if (!options.Explore && !options.NoWait &&
+      backend->WaitForKey() == devices::TKeyResult::kInterrupted) {
     EndInterrupted();
   }
   EndIfInterrupted();
-  if (const std::string error = outputs.Write(*parts, recording); !error.empty()) {
+  const std::string* report = explore_report ? &*explore_report : nullptr;
+  if (const std::string error = outputs.Write({*parts, recording, report}); !error.empty()) {
     Complain(error);
     return TExitCode::kOutputFailed;
   }
@@ -154,10 +166,13 @@ void ReportOutOfMemory() {
 
 }  // namespace
 
-int Main(int argc, char** argv) {
-  // First of all, so that no signal finds the program without its handlers.
+void InstallHandlers() {
   InstallInterruptHandlers();
   std::set_new_handler(EndOutOfMemory);
+}
+
+int Main(int argc, char** argv) {
+  InstallHandlers();
   const bool standard_output_closed = OccupyClosedStandardStreams();
   try {
     return ToInt(ParseAndRun(argc, argv, standard_output_closed));

@@ -20,20 +20,11 @@ using instrum::TInstrumFloat;
 // extended precision (its exact value, so that a wider long double holds the same number).
 constexpr support::Extended kWindowGap = 0xf.5c28f5c28f5c28fp-9L;
 
-// A quantity simulated from its law: the law's two parameters and the top of its value range
-// (the bottom is 0 for all of them).
-struct TLaw {
-  instrum::TDistributeFunctionType Type;
-  TInstrumFloat CenterValue;
-  TInstrumFloat Spread;  // the harmonic deflection or the Gauss sigma
-  TInstrumFloat MaxValue;
-};
-
-PInstrument NewInstrument(const char* utf8_name) {
-  return TInstrument::Init(Measures, platform::Cp866FromUtf8(utf8_name));
+PInstrument NewInstrument(const char* utf8_name, std::uint16_t count) {
+  return TInstrument::Init(count, platform::Cp866FromUtf8(utf8_name));
 }
 
-void SetLaw(TInstrument& Obj, const TLaw& law) {
+void SetLaw(TInstrument& Obj, const TBasicLaw& law) {
   Obj.SetDistributeFunctionType(law.Type);
   if (law.Type == instrum::dftHarmonic) {
     Obj.SetHarmonicCenterValue(law.CenterValue);
@@ -51,10 +42,10 @@ void SetColors(TInstrument& Obj, std::uint16_t graph_color) {
   Obj.SetBorderColor(graph::Yellow);
 }
 
-void Simulate(TInstrument& Obj, const TLaw& law, std::uint16_t graph_color) {
-  SetLaw(Obj, law);
+void Simulate(const TScenarioSetup& setup, std::size_t basic, TInstrument& Obj,
+              std::uint16_t graph_color) {
   SetColors(Obj, graph_color);
-  Obj.DoMeasurementsSeries();
+  setup.Simulate(basic, Obj);
   const TInstrumFloat first = Obj.GetMeasure(1);
   if (const TInstrumFloat after = AfterSeries(first); after != first) Obj.SetMeasure(1, after);
 }
@@ -71,16 +62,22 @@ void ShowPlots(TInstrument& Obj, TInstrumentWindow& Wnd, devices::Backend& backe
   backend.Present();
 }
 
+// The text block of the instrument drawn `block`-th, at its place.
+void ShowBlock(std::size_t block, const TInstrument& Obj, devices::Backend& backend) {
+  ShowParameters(kTextPlaces[block].X, kTextPlaces[block].Y, Obj, backend);
+}
+
 // A measurement number drawn from 1 to count.
 std::uint16_t PickBelow(std::uint16_t count) {
   return static_cast<std::uint16_t>(1 + support::RandomBelow(count));
 }
 
 // Odd slots from the first diameter (never its last measurement), even slots from the second.
-void FillTwoDiametersSum(const TInstruments& parts) {
-  for (std::uint16_t i = 1; i <= Measures; i = static_cast<std::uint16_t>(i + 2)) {
+void FillTwoDiametersSum(const TInstruments& parts, std::uint16_t slots) {
+  for (std::uint32_t i = 1; i <= slots; i += 2) {
     const auto first = static_cast<std::uint16_t>(CountOf(*parts.Diameter1) - 1);
-    parts.TwoDiametersSum->SetMeasure(i, parts.Diameter1->GetMeasure(PickBelow(first)));
+    parts.TwoDiametersSum->SetMeasure(static_cast<std::uint16_t>(i),
+                                      parts.Diameter1->GetMeasure(PickBelow(first)));
     const std::uint16_t second = CountOf(*parts.Diameter2);
     parts.TwoDiametersSum->SetMeasure(static_cast<std::uint16_t>(i + 1),
                                       parts.Diameter2->GetMeasure(PickBelow(second)));
@@ -88,12 +85,13 @@ void FillTwoDiametersSum(const TInstruments& parts) {
 }
 
 // Each slot the product of a picked pooled diameter and a picked thickness.
-void FillWeight(const TInstruments& parts) {
-  for (std::uint16_t i = 1; i <= Measures; ++i) {
+void FillWeight(const TInstruments& parts, std::uint16_t slots) {
+  for (std::uint32_t i = 1; i <= slots; ++i) {
     const TInstrumFloat x1 =
         parts.TwoDiametersSum->GetMeasure(PickBelow(CountOf(*parts.TwoDiametersSum)));
     const TInstrumFloat x2 = parts.Thickness->GetMeasure(PickBelow(CountOf(*parts.Thickness)));
-    parts.Weight->SetMeasure(i, support::Stored(static_cast<support::Extended>(x1) * x2));
+    parts.Weight->SetMeasure(static_cast<std::uint16_t>(i),
+                             support::Stored(static_cast<support::Extended>(x1) * x2));
   }
 }
 
@@ -136,42 +134,59 @@ void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,
   backend.Present();
 }
 
+TScenarioSetup DemonstrationSetup() {
+  return TScenarioSetup{
+      .Count = Measures,
+      .Names = {"Диаметр 1", "Диаметр 2", "Сумма диаметров", "Толщина", "Вес"},
+      .Simulate =
+          [](std::size_t basic, TInstrument& Obj) {
+            SetLaw(Obj, kDemonstrationLaws[basic]);
+            Obj.DoMeasurementsSeries();
+          },
+  };
+}
+
 TInstruments RunScenario(devices::Backend& backend) {
-  TInstruments parts{NewInstrument("Диаметр 1"), NewInstrument("Диаметр 2"),
-                     NewInstrument("Сумма диаметров"), NewInstrument("Толщина"),
-                     NewInstrument("Вес")};
+  return RunScenario(backend, DemonstrationSetup());
+}
+
+TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup) {
+  TInstruments parts{
+      NewInstrument(setup.Names[0], setup.Count), NewInstrument(setup.Names[1], setup.Count),
+      NewInstrument(setup.Names[2], setup.Count), NewInstrument(setup.Names[3], setup.Count),
+      NewInstrument(setup.Names[4], setup.Count)};
   TInstrumentWindow Wnd{0.0f, 0.0f, 0.25f, 0.12f};
 
-  Simulate(*parts.Diameter1, {instrum::dftHarmonic, 360.0f, 40.0f, 2000.0f}, graph::Green);
+  Simulate(setup, 0, *parts.Diameter1, graph::Green);
   ShowPlots(*parts.Diameter1, Wnd, backend);
   RaiseWnd(Wnd);
-  ShowParameters(1, 8, *parts.Diameter1, backend);
+  ShowBlock(0, *parts.Diameter1, backend);
 
   Wnd.Left = 0.35f;
-  Simulate(*parts.Diameter2, {instrum::dftGauss, 560.0f, 20.0f, 1000.0f}, graph::Green);
+  Simulate(setup, 1, *parts.Diameter2, graph::Green);
   ShowPlots(*parts.Diameter2, Wnd, backend);
   RaiseWnd(Wnd);
-  ShowParameters(30, 8, *parts.Diameter2, backend);
+  ShowBlock(1, *parts.Diameter2, backend);
 
   Wnd.Left = 0.7f;
-  Simulate(*parts.Thickness, {instrum::dftGauss, 10.0f, 2.0f, 150.0f}, graph::Blue);
+  Simulate(setup, 2, *parts.Thickness, graph::Blue);
   ShowPlots(*parts.Thickness, Wnd, backend);
-  ShowParameters(58, 8, *parts.Thickness, backend);
+  ShowBlock(2, *parts.Thickness, backend);
 
   Wnd.Top = 0.5f;
   Wnd.Width = 0.4f;
   Wnd.Left = 0.0f;
-  FillTwoDiametersSum(parts);
+  FillTwoDiametersSum(parts, setup.Count);
   SetColors(*parts.TwoDiametersSum, graph::LightGreen);
   ShowPlots(*parts.TwoDiametersSum, Wnd, backend);
   RaiseWnd(Wnd);
-  ShowParameters(1, 23, *parts.TwoDiametersSum, backend);
+  ShowBlock(3, *parts.TwoDiametersSum, backend);
 
   Wnd.Left = 0.5f;
-  FillWeight(parts);
+  FillWeight(parts, setup.Count);
   SetColors(*parts.Weight, graph::Cyan);
   ShowPlots(*parts.Weight, Wnd, backend);
-  ShowParameters(41, 23, *parts.Weight, backend);
+  ShowBlock(4, *parts.Weight, backend);
   return parts;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "devices/devices.h"
@@ -42,8 +43,46 @@ std::array<std::string, 3> ParameterLines(const instrum::TInstrument& Obj);
 void ShowParameters(std::uint8_t X, std::uint8_t Y, const instrum::TInstrument& Obj,
                     devices::Backend& backend);
 
+// A basic quantity simulated from its law: the law's two parameters and the top of its value
+// range (the bottom is 0 for all of them).
+struct TBasicLaw {
+  instrum::TDistributeFunctionType Type;
+  instrum::TInstrumFloat CenterValue;
+  instrum::TInstrumFloat Spread;  // the harmonic deflection or the Gauss sigma
+  instrum::TInstrumFloat MaxValue;
+};
+
+// The first diameter, the second diameter and the thickness.
+inline constexpr std::size_t kBasicQuantities = 3;
+inline constexpr std::array<TBasicLaw, kBasicQuantities> kDemonstrationLaws{{
+    {instrum::dftHarmonic, 360.0f, 40.0f, 2000.0f},
+    {instrum::dftGauss, 560.0f, 20.0f, 1000.0f},
+    {instrum::dftGauss, 10.0f, 2.0f, 150.0f},
+}};
+
+// Where each text block stands, as ShowParameters(X, Y), in drawing order.
+struct TTextPlace {
+  std::uint8_t X, Y;
+};
+inline constexpr std::array<TTextPlace, 5> kTextPlaces{
+    {{1, 8}, {30, 8}, {58, 8}, {1, 23}, {41, 23}}};
+
+// How the scenario's quantities come about; the demonstration's own is DemonstrationSetup().
+struct TScenarioSetup {
+  std::uint16_t Count = Measures;  // the measurements of every instrument
+  // In UTF-8 and in the order of creation: the diameters, the pooled diameters, the thickness,
+  // the weight.
+  std::array<const char*, 5> Names{};
+  // Gives basic quantity `basic` (0 to 2, as in kDemonstrationLaws) its law and range and fills
+  // its table.
+  std::function<void(std::size_t basic, instrum::TInstrument& Obj)> Simulate;
+};
+
+TScenarioSetup DemonstrationSetup();
+
 // Creates, fills, draws and reports the five instruments, presenting the screen after each plot
 // and each text block. Graphics must be active.
+TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup);
 TInstruments RunScenario(devices::Backend& backend);
 
 }  // namespace program

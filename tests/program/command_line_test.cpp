@@ -200,7 +200,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndReadsAsProse) {
                           "2,000 Hz\ntone and waits for one key."),
             std::string::npos);
   // Every option of a run, each with its default.
-  const std::regex option("^  (--[a-z-]+)( [A-Z.:a-z]+)?$");
+  const std::regex option("^  (--[a-z-]+)( [A-Z.:a-z|]+)?$");
   int options = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!std::regex_match(lines[i], option) || lines[i].find("--help") != std::string::npos ||
@@ -214,7 +214,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndReadsAsProse) {
     }
     EXPECT_NE(description.find("Default:"), std::string::npos) << lines[i];
   }
-  EXPECT_EQ(options, 8);
+  EXPECT_EQ(options, 11);
   // One example for each output.
   for (const char* example : {"measdemo --screenshot screen.png", "--wav tone.wav",
                               "--series series.csv", "--report", "measdemo --screenshot - "}) {

@@ -4,17 +4,22 @@
 #pragma once
 
 #include <csignal>
+#include <memory>
+#include <string_view>
 
 #include "devices/devices.h"
 #include "graph/graph.h"
 
 namespace backends {
 
+// The terminal without line editing and echo for its lifetime; signals keep working.
+class RawTerminal;
+
 class HeadlessBackend final : public devices::Backend {
  public:
   // `interrupt_request` is set by the program's Ctrl-C handler; the key wait ends when it is.
-  explicit HeadlessBackend(const volatile std::sig_atomic_t& interrupt_request)
-      : interrupt_request_(interrupt_request) {}
+  explicit HeadlessBackend(const volatile std::sig_atomic_t& interrupt_request);
+  ~HeadlessBackend() override;
 
   devices::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return nullptr; }
@@ -23,15 +28,29 @@ class HeadlessBackend final : public devices::Backend {
   // what was typed, then reads one key in raw mode. Otherwise there is no key to wait for, and
   // the wait ends at once.
   devices::TKeyResult WaitForKey() override;
+  // With standard input a terminal: the next key typed. The terminal stays in raw mode from the
+  // first key read on, so that keys typed in between are neither echoed nor held back, until a
+  // read ends without a key or the backend goes. Without a terminal there are no more keys, and
+  // the result is kClosed.
+  devices::TKeyPress ReadKey() override;
 
  private:
   graph::MemoryDisplay display_;
   const volatile std::sig_atomic_t& interrupt_request_;
+  std::unique_ptr<RawTerminal> raw_;
 };
 
 // Discards pending input on the terminal `fd`, then waits for one new key without echo or line
 // editing; Ctrl-C still raises SIGINT. Ends with kInterrupted as soon as `interrupt_request` is
 // set, and with kClosed when the terminal goes away. The terminal's settings are restored.
 devices::TKeyResult WaitForTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request);
+
+// Reads the next key from the terminal `fd`, which the caller has put in raw mode, keeping what
+// was typed before, and decodes the bytes a terminal sends for it: letters, digits, Space, Esc, the
+// arrows and F1. Ends like WaitForTerminalKey on an interrupt request or a closed terminal.
+devices::TKeyPress ReadTerminalKey(int fd, const volatile std::sig_atomic_t& interrupt_request);
+
+// The key that the bytes a terminal sent for one key press stand for; kNoKey for other keys.
+devices::TKeyCode DecodeTerminalKey(std::string_view bytes);
 
 }  // namespace backends

@@ -11,7 +11,7 @@
 namespace backends {
 
 // Raise it whenever TWindowOptions, the factory or devices::Backend change.
-inline constexpr std::uint32_t kWindowAbiVersion = 3;
+inline constexpr std::uint32_t kWindowAbiVersion = 4;
 
 struct TWindowOptions {
   int Scale = 0;      // 0: the largest integer scale up to 3 that fits the desktop

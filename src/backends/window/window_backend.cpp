@@ -79,21 +79,25 @@ devices::TKeyResult WindowBackend::WaitForKey() {
   screen_.AwaitWindowSystem();
   TakePending();
   if (close_requested_) return devices::TKeyResult::kClosed;
+  return NextKey().Result;
+}
+
+devices::TKeyPress WindowBackend::NextKey() {
   SDL_Event event;
   while (!Interrupted()) {
     if (SDL_WaitEventTimeout(&event, kInterruptPollMs) == 0) continue;
     switch (Handle(event)) {
       case TOutcome::kKey:
-        return devices::TKeyResult::kKey;
+        return {devices::TKeyResult::kKey, CodeOf(event.key.keysym)};
       case TOutcome::kClosed:
-        return devices::TKeyResult::kClosed;
+        return {devices::TKeyResult::kClosed, devices::kNoKey};
       case TOutcome::kInterrupted:
-        return devices::TKeyResult::kInterrupted;
+        return {devices::TKeyResult::kInterrupted, devices::kNoKey};
       case TOutcome::kNothing:
         break;
     }
   }
-  return devices::TKeyResult::kInterrupted;
+  return {devices::TKeyResult::kInterrupted, devices::kNoKey};
 }
 
 WindowBackend::TOutcome WindowBackend::Handle(const SDL_Event& event) {

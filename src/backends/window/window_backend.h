@@ -23,6 +23,10 @@ enum class TKeyMeaning {
 
 TKeyMeaning MeaningOf(const SDL_KeyboardEvent& key);
 
+// The key's identity for the explore mode: letters and digits by their place on the keyboard, so
+// that they work under any layout, and Space, Esc, the arrows and F1; kNoKey for others.
+devices::TKeyCode CodeOf(const SDL_Keysym& key);
+
 // Owns the window system for the backend's lifetime; shuts it down last. The library's own log
 // stays silent: what the user needs to know, the program says.
 class SdlSession {
@@ -41,6 +45,8 @@ class WindowBackend final : public devices::Backend {
   devices::AudioSink* audio() override { return audio_.get(); }
   void Present() override;
   devices::TKeyResult WaitForKey() override;
+  // Keys typed ahead are kept; the window is shown while it waits.
+  devices::TKeyPress ReadKey() override;
 
  private:
   // What one event asks of the wait.
@@ -53,6 +59,8 @@ class WindowBackend final : public devices::Backend {
   // Handles every pending event: keys typed so far are dropped, a close request is remembered
   // for the wait.
   void TakePending();
+  // Waits for the next key that ends a wait, handling the window's own events meanwhile.
+  devices::TKeyPress NextKey();
 
   SdlSession session_;
   WindowScreen screen_;

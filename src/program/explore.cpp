@@ -1,0 +1,72 @@
+#include "program/explore.h"
+
+#include "keyboard/keyboard.h"
+#include "program/explore_keys.h"
+#include "program/explore_view.h"
+#include "program/faults.h"
+#include "program/interrupt.h"
+#include "program/startup.h"
+
+namespace program {
+namespace {
+
+// The closing signal of the first screen, as in the demonstration.
+constexpr std::uint16_t kToneHz = 2000;
+constexpr std::uint16_t kToneTenths = 3;
+
+// The backend for a redraw: the screen is shown once, when it is complete, by the next key wait.
+class Unpresented final : public devices::Backend {
+ public:
+  explicit Unpresented(devices::Backend& inner) : inner_(inner) {}
+  devices::Display& display() override { return inner_.display(); }
+  devices::AudioSink* audio() override { return inner_.audio(); }
+  void Present() override {}
+  devices::TKeyResult WaitForKey() override { return inner_.WaitForKey(); }
+  devices::TKeyPress ReadKey() override { return inner_.ReadKey(); }
+
+ private:
+  devices::Backend& inner_;
+};
+
+TExploreResult Result(TExploreView& view) {
+  std::string report = ExploreReport(view);
+  return {std::move(view.Parts), std::move(report)};
+}
+
+}  // namespace
+
+std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend* backend) {
+  {
+    const TrapScope traps(TTraps::kOn);
+    if (!VgaStartup()) return std::nullopt;
+  }
+  TExploreState state =
+      InitialExploreState(options.Clock.value_or(support::SystemTimeOfDay()), options.English);
+  TExploreView view = DrawExplore(state, *backend);
+  {
+    const TrapScope traps(TTraps::kOn);
+    keyboard::Play(kToneHz, kToneTenths);
+  }
+  backend->Present();
+
+  Unpresented quiet(*backend);
+  std::string ignored;
+  for (const devices::TKeyCode key :
+       ParseKeyNames(options.Keys, ignored).value_or(std::vector<devices::TKeyCode>{})) {
+    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(view);
+    view = DrawExplore(state, quiet);
+  }
+  if (options.NoWait) {
+    backend->Present();
+    return Result(view);
+  }
+  for (;;) {
+    const devices::TKeyPress press = backend->ReadKey();
+    if (press.Result == devices::TKeyResult::kInterrupted) EndInterrupted();
+    if (press.Result == devices::TKeyResult::kClosed) return Result(view);
+    if (ApplyKey(state, press.Code) == TKeyEffect::kQuit) return Result(view);
+    view = DrawExplore(state, quiet);
+  }
+}
+
+}  // namespace program

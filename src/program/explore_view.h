@@ -1,0 +1,43 @@
+// The explore mode's screen: the demonstration's plots and text blocks for the state's laws,
+// counts, clock reading and sampling scheme, and over them the layers the state asks for: the
+// laws' curves with their means, deviations and distances, the axes, the status line on the last
+// text row and the help overlay.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "devices/devices.h"
+#include "instrum/theory.h"
+#include "program/explore_state.h"
+#include "program/scenario.h"
+
+namespace program {
+
+// What one drawing of the screen gives, the quantities in drawing order.
+struct TExploreView {
+  TInstruments Parts;
+  std::array<theory::TDistribution, 5> Laws;
+  // The Kolmogorov distances of the series from their laws, found where they are shown.
+  std::optional<std::array<double, 5>> Distances;
+};
+
+// The scenario's setup for the state: its count, its names, and each basic quantity's law, range
+// and sampling scheme.
+TScenarioSetup ExploreSetup(const TExploreState& state);
+
+// Draws the screen for the state, on a cleared screen, presenting it only where the scenario
+// presents it on `backend`. The scenario runs with the program's arithmetic trapping, as in the
+// demonstration.
+TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend);
+
+// The layers over the scenario's screen: theory, axes, status line, help. The instruments' windows
+// are moved while they are drawn over and left as they were.
+void DrawLayers(const TExploreState& state, TExploreView& view);
+
+// The report: each text block as the screen shows it, followed by "law E = ", "law S = " and
+// "D = ", five decimals each. UTF-8.
+std::string ExploreReport(TExploreView& view);
+
+}  // namespace program
