@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages of one set:
 #   run   what building and running the program need (the first command of the README);
-#   test  that and everything the tests, benchmarks and fuzz targets need (the second; CI uses it).
+#   test  that and everything the tests, benchmarks and fuzz targets need (the second; CI uses it);
+#   page  what building the page for a web browser needs (the third).
 # Installing needs root (it uses sudo when run as another user).
-# Usage: install-deps.sh run|test
+# Usage: install-deps.sh run|test|page
 set -euo pipefail
 
 # To add a package, add a line to the set that needs it; a new set is a new array here and a line
@@ -25,12 +26,20 @@ test_packages=(
   emscripten googletest                        # the WebAssembly build, its tests under node
   g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu
   libpng-dev:arm64 libgtest-dev:arm64          # ... and its libraries (multiarch)
+  chromium                                     # the page in a real browser (driven from npm's puppeteer-core)
+)
+# npm, for the browser test's puppeteer-core, unless node came with its own.
+command -v npm >/dev/null 2>&1 || test_packages+=(npm)
+page_packages=(
+  cmake make console-setup-linux               # the build and the embedded font
+  emscripten googletest                        # the WebAssembly toolchain; the build configures its tests
 )
 
 usage() {
-  echo "usage: install-deps.sh run|test" >&2
+  echo "usage: install-deps.sh run|test|page" >&2
   echo "  run   what building and running measdemo need" >&2
   echo "  test  that and what all tests, benchmarks and fuzz targets need" >&2
+  echo "  page  what building the page for a web browser needs" >&2
   exit 2
 }
 
@@ -39,6 +48,7 @@ set_name=$1
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  page) packages=("${page_packages[@]}") ;;
   *) usage ;;
 esac
 

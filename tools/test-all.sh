@@ -2,7 +2,8 @@
 # Builds and runs every test: the optimised build's whole suite, then the unit tests and the
 # headless end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzer, and
 # the unit tests on the platforms whose long double is binary128 (WebAssembly under node, 64-bit
-# ARM under qemu) with the ARM program's outputs compared byte for byte with the native ones.
+# ARM under qemu) with the ARM program's outputs compared byte for byte with the native ones, and
+# the page in headless Chromium against the native program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release
@@ -25,8 +26,9 @@ if ! build/fuzz/bin/instrument_fuzzer -runs=200000 -timeout=10 -artifact_prefix=
   exit 1
 fi
 grep -E '^Done [0-9]+ runs in' "$fuzz_log"
-# WebAssembly and 64-bit ARM: the unit tests, bit patterns included, under node and qemu; then the
-# ARM program's screenshot, series, tone and report against the native build's, byte for byte.
+# WebAssembly and 64-bit ARM: the unit tests, bit patterns included, under node and qemu, and the
+# page in headless Chromium against the release build's program; then the ARM program's
+# screenshot, series, tone and report against the native build's, byte for byte.
 emcmake cmake --preset wasm
 cmake --build --preset wasm
 ctest --preset wasm

@@ -1,18 +1,14 @@
 #include "program/explore.h"
 
-#include "keyboard/keyboard.h"
 #include "program/explore_keys.h"
 #include "program/explore_view.h"
 #include "program/faults.h"
 #include "program/interrupt.h"
+#include "program/scenario.h"
 #include "program/startup.h"
 
 namespace program {
 namespace {
-
-// The closing signal of the first screen, as in the demonstration.
-constexpr std::uint16_t kToneHz = 2000;
-constexpr std::uint16_t kToneTenths = 3;
 
 // The backend for a redraw: the screen is shown once, when it is complete, by the next key wait.
 class Unpresented final : public devices::Backend {
@@ -45,7 +41,7 @@ std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend*
   TExploreView view = DrawExplore(state, *backend);
   {
     const TrapScope traps(TTraps::kOn);
-    keyboard::Play(kToneHz, kToneTenths);
+    PlayClosingSignal();
   }
   backend->Present();
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "support/random.h"
 
@@ -49,8 +50,5 @@ std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* 
 // at most kHelpWidth characters.
 std::string HelpText();
 inline constexpr std::size_t kHelpWidth = 79;
-
-// "HH:MM:SS.cc", two digits each, as a time of day; nullopt if malformed or out of range.
-std::optional<support::TTimeOfDay> ParseClock(std::string_view text);
 
 }  // namespace program

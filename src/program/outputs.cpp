@@ -56,16 +56,6 @@ std::string Named(std::string_view option, const std::string& problem) {
 
 }  // namespace
 
-std::string ReportText(const TInstruments& parts) {
-  std::string text;
-  for (const instrum::TInstrument* Obj : parts.InDrawingOrder()) {
-    for (const std::string& line : ParameterLines(*Obj)) {
-      text += platform::Utf8FromCp866(line) + '\n';
-    }
-  }
-  return text;
-}
-
 std::string SeriesCsv(const TInstruments& parts) {
   std::string csv = CsvRow(
       parts, [](const instrum::TInstrument& Obj) { return platform::Utf8FromCp866(Obj.Name); });

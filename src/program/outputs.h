@@ -10,12 +10,10 @@
 #include "platform/image.h"
 #include "platform/output_file.h"
 #include "program/options.h"
+#include "program/report.h"
 #include "program/scenario.h"
 
 namespace program {
-
-// The five text blocks as the screen shows them, three UTF-8 lines each, in drawing order.
-std::string ReportText(const TInstruments& parts);
 
 // A header with the five names (UTF-8), then one row per slot with each instrument's measurement,
 // printed so that it reads back as the same float; an instrument with fewer slots leaves its

@@ -16,10 +16,10 @@
 #include "backends/headless/headless.h"
 #include "backends/window/window_loader.h"
 #include "graph/graph.h"
-#include "keyboard/keyboard.h"
 #include "platform/image.h"
 #include "platform/output_file.h"
 #include "platform/ports.h"
+#include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "program/explore.h"
 #include "program/faults.h"
@@ -28,21 +28,9 @@
 #include "program/options.h"
 #include "program/outputs.h"
 #include "program/scenario.h"
-#include "program/startup.h"
-#include "support/random.h"
 
 namespace program {
 namespace {
-
-// The closing signal: 2,000 Hz for 3 tenths of a second.
-constexpr std::uint16_t kToneHz = 2000;
-constexpr std::uint16_t kToneTenths = 3;
-
-support::TTimeOfDay fixed_clock{};
-
-support::TTimeOfDay FixedClock() {
-  return fixed_clock;
-}
 
 // A headless run has nothing that sounds in real time: the wait's time is only recorded.
 void NoSleep(std::chrono::microseconds) {}
@@ -84,21 +72,15 @@ std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
   return window;
 }
 
-// Start-up and the scenario up to the closing tone, with the program's arithmetic trapping.
-std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+// The demonstration with the program's arithmetic trapping.
+std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
   const TrapScope traps(TTraps::kOn);
-  if (!VgaStartup()) return std::nullopt;
-  TInstruments parts = RunScenario(*backend);
-  keyboard::Play(kToneHz, kToneTenths);
-  return parts;
+  return Demonstrate(backend);
 }
 
 TExitCode Run(const TOptions& options, const Outputs& outputs) {
   InstallFaultHandler();
-  if (options.Clock) {
-    fixed_clock = *options.Clock;
-    support::SetClockSource(FixedClock);
-  }
+  if (options.Clock) FixClock(*options.Clock);
   platform::WavRecorder recording;
   std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
   std::optional<GuardedBackend> backend;
@@ -114,7 +96,7 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
       explore_report = std::move(explored->Report);
     }
   } else {
-    parts = Demonstrate(backend ? &*backend : nullptr);
+    parts = DemonstrateTrapped(backend ? &*backend : nullptr);
   }
   if (!parts) {
     Complain("no window can be shown here; --screenshot FILE.png runs without one");

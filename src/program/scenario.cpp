@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "graph/graph.h"
+#include "keyboard/keyboard.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "program/series_hook.h"
+#include "program/startup.h"
 #include "support/random.h"
 
 namespace program {
@@ -15,6 +17,10 @@ using instrum::PInstrument;
 using instrum::TInstrument;
 using instrum::TInstrumentWindow;
 using instrum::TInstrumFloat;
+
+// The closing signal: 2,000 Hz for 3 tenths of a second.
+constexpr std::uint16_t kToneHz = 2000;
+constexpr std::uint16_t kToneTenths = 3;
 
 // The gap between the two windows of a quantity, as a fraction of the screen height: 0.03 in
 // extended precision (its exact value, so that a wider long double holds the same number).
@@ -187,6 +193,17 @@ TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup)
   SetColors(*parts.Weight, graph::Cyan);
   ShowPlots(*parts.Weight, Wnd, backend);
   ShowBlock(4, *parts.Weight, backend);
+  return parts;
+}
+
+void PlayClosingSignal() {
+  keyboard::Play(kToneHz, kToneTenths);
+}
+
+std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+  if (!VgaStartup() || backend == nullptr) return std::nullopt;
+  TInstruments parts = RunScenario(*backend);
+  PlayClosingSignal();
   return parts;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "devices/devices.h"
@@ -84,5 +85,13 @@ TScenarioSetup DemonstrationSetup();
 // and each text block. Graphics must be active.
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup);
 TInstruments RunScenario(devices::Backend& backend);
+
+// The closing signal: 2,000 Hz for 3 tenths of a second.
+void PlayClosingSignal();
+
+// Enters graphics on the display chosen before, runs the scenario and sounds the closing signal.
+// Without a screen (no backend, or its display gives none) writes the start-up failure line and
+// gives nullopt.
+std::optional<TInstruments> Demonstrate(devices::Backend* backend);
 
 }  // namespace program

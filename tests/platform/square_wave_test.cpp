@@ -148,7 +148,7 @@ TEST(SquareWave, TheRecordingHoldsExactlyWhatTheSoundCardPlays) {
     recording.Elapse(milliseconds(2));
     card.Advance(milliseconds(2), kSigned16, played);
     std::vector<std::uint8_t> expected(played.size());
-    std::ranges::transform(played, expected.begin(), to_8_bit);
+    std::transform(played.begin(), played.end(), expected.begin(), to_8_bit);
     EXPECT_EQ(recording.samples(), expected);
   }
 }

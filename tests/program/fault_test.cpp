@@ -45,7 +45,8 @@ TEST(ArithmeticFault, GivesTheSameLineOnEveryRun) {
     GTEST_SKIP() << "address-space randomisation is off on this system";
   }
   // A parent started without randomisation (a debugger, setarch -R) would pass that on.
-  personality(static_cast<unsigned long>(personality(0xFFFFFFFF)) & ~ADDR_NO_RANDOMIZE);
+  personality(static_cast<unsigned long>(personality(0xFFFFFFFF)) &
+              ~static_cast<unsigned long>(ADDR_NO_RANDOMIZE));
   for (const TProbe& probe : kFaultProbes) {
     SCOPED_TRACE(probe.code);
     const TempFolder folder;

@@ -1,0 +1,101 @@
+// What loading the page costs in headless Chromium: the bytes it transfers, and the time from the
+// start of navigation to its first frame on the screen and to its complete screen. Loads of the
+// served page and of the single file alternate in one run; each load gets a new tab, and the
+// server sends nothing from a cache.
+//
+// The first frame is the first screen the program hands to the canvas, the complete screen the
+// last one before the tone (all five quantities drawn); each is timed at the next animation frame,
+// when the browser paints it.
+//
+// Usage: node bench/page_load.mjs PAGE_DIR NODE_MODULES [LOADS]
+//   PAGE_DIR      build/wasm/web
+//   NODE_MODULES  puppeteer-core's folder, as the browser test installs it:
+//                 build/wasm/tests/browser/browser_e2e/npm/node_modules
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { launchChromium, startServer } from '../tests/browser/harness.mjs';
+
+const [pageDir, modules, loadsText = '10'] = process.argv.slice(2);
+const loads = Number(loadsText);
+
+// Notes when each screen handed to the canvas is painted (at the next animation frame), and how
+// many screens came before the page began to wait.
+function watchFrames() {
+  window.framesForBench = { painted: [] };
+  const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    putImageData.apply(this, args);
+    const frames = window.framesForBench;
+    const index = frames.painted.push(undefined) - 1;
+    requestAnimationFrame(() => { frames.painted[index] = performance.now(); });
+  };
+  new MutationObserver(() => {
+    const frames = window.framesForBench;
+    if (document.documentElement.dataset.state === 'waiting' && frames.shown === undefined) {
+      frames.shown = frames.painted.length;
+    }
+  }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true });
+}
+
+async function measureLoad(browser, url) {
+  const page = await browser.newPage();
+  const client = await page.createCDPSession();
+  await client.send('Network.enable');
+  await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+  // The page's own files: the data: address that the single file decodes its code from is no
+  // transfer.
+  const urls = new Map();
+  let transferred = 0;
+  client.on('Network.requestWillBeSent', (event) => urls.set(event.requestId, event.request.url));
+  client.on('Network.loadingFinished', (event) => {
+    if (!urls.get(event.requestId).startsWith('data:')) transferred += event.encodedDataLength;
+  });
+  await page.evaluateOnNewDocument(watchFrames);
+  await page.goto(url);
+  await page.waitForFunction(() => window.framesForBench.shown !== undefined &&
+    window.framesForBench.painted[window.framesForBench.shown - 1] !== undefined,
+  { timeout: 30000 });
+  const frames = await page.evaluate(() => window.framesForBench);
+  await page.close();
+  return { first: frames.painted[0], complete: frames.painted[frames.shown - 1],
+    frames: frames.shown, transferred };
+}
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)}, ` +
+    `max ${sorted[sorted.length - 1].toFixed(1)}`;
+}
+
+async function main() {
+  const server = await startServer(pageDir);
+  let chromium = null;
+  const variants = {
+    served: `${server.origin}/?clock=12:34:56.78`,
+    'single file': `${pathToFileURL(join(pageDir, 'measdemo.html')).href}?clock=12:34:56.78`,
+  };
+  const results = Object.fromEntries(Object.keys(variants).map((name) => [name, []]));
+  try {
+    chromium = await launchChromium(modules);
+    for (let load = 0; load < loads; ++load) {
+      for (const [name, url] of Object.entries(variants)) {
+        results[name].push(await measureLoad(chromium.browser, url));
+      }
+    }
+  } finally {
+    if (chromium) await chromium.close();
+    await server.close();
+  }
+  for (const [name, runs] of Object.entries(results)) {
+    console.log(`${name}: ${runs.length} loads; bytes transferred ${runs[0].transferred} ` +
+      `(uncompressed); ${runs[0].frames} frames; ms from navigation: first frame ` +
+      `${summary(runs.map((run) => run.first))}; complete screen ` +
+      `${summary(runs.map((run) => run.complete))}`);
+  }
+}
+
+main().catch((error) => {
+  console.error(error.stack || error);
+  process.exitCode = 1;
+});

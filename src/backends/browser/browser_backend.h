@@ -1,0 +1,73 @@
+// The backend of the page: the screen on the page's canvas, the speaker through Web Audio, the
+// final key from the keyboard or a click. Every wait hands control back to the browser (the
+// program is built with Asyncify), so the page stays responsive while the program waits and the
+// drawing appears step by step, as in the window.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "devices/devices.h"
+#include "graph/surface.h"
+#include "platform/square_wave.h"
+
+namespace backends::browser {
+
+// Colour numbers to RGBA bytes (alpha opaque) through the standard palette, four bytes per pixel
+// of the surface: the layout of a canvas's image data.
+void ToRgba(const graph::Surface& surface, std::vector<std::uint8_t>& rgba);
+
+// The page's canvas: the screen is drawn in memory and copied into the canvas's 640x480 backing
+// store. Without a 2D canvas context there is no screen.
+class CanvasDisplay final : public devices::Display {
+ public:
+  graph::Surface* OpenScreen() override;
+  // Copies the screen to the canvas; nothing before the screen is open.
+  void Show();
+
+ private:
+  bool open_ = false;
+  graph::Surface surface_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+// The speaker through Web Audio: the speaker's wave model (platform/square_wave.h) sampled for
+// exactly the time that the wait service reports and queued on the audio clock without gaps, so
+// that the page plays the samples of a recording and their length does not depend on how the page
+// is scheduled. Where the browser keeps audio blocked (no user gesture yet) or has none, it stays
+// silent.
+class WebAudioSink final : public devices::AudioSink {
+ public:
+  void ToneOn(std::uint16_t divisor) override;
+  void ToneOff() override { wave_.Stop(); }
+  // Time before the first tone has nothing to play; from the tone on, silence is queued too.
+  void Elapse(std::chrono::microseconds duration) override;
+
+ private:
+  bool started_ = false;  // the speaker has sounded
+  platform::SquareWave wave_{platform::kSpeakerSampleRate};
+  std::vector<float> samples_;
+};
+
+class BrowserBackend final : public devices::Backend {
+ public:
+  devices::Display& display() override { return display_; }
+  devices::AudioSink* audio() override { return &audio_; }
+  // Copies the screen to the canvas; lets the browser show it if it has not had a frame since.
+  void Present() override;
+  // Marks the page as waiting, then waits for a key (not a modifier alone, not a repeat) or a
+  // click that comes after the wait began.
+  devices::TKeyResult WaitForKey() override;
+
+ private:
+  CanvasDisplay display_;
+  WebAudioSink audio_;
+  double last_yield_ms_ = 0.0;  // on the page's clock (performance.now)
+};
+
+// Lets the browser run for `duration` (rounded up to whole milliseconds) while the program waits;
+// fits bios::SetSleeper.
+void Sleep(std::chrono::microseconds duration);
+
+}  // namespace backends::browser

@@ -1,0 +1,17 @@
+#include "program/report.h"
+
+#include "platform/cp866.h"
+
+namespace program {
+
+std::string ReportText(const TInstruments& parts) {
+  std::string text;
+  for (const instrum::TInstrument* Obj : parts.InDrawingOrder()) {
+    for (const std::string& line : ParameterLines(*Obj)) {
+      text += platform::Utf8FromCp866(line) + '\n';
+    }
+  }
+  return text;
+}
+
+}  // namespace program

@@ -1,0 +1,13 @@
+// The report: the five text blocks that the screen shows, as plain UTF-8 text.
+#pragma once
+
+#include <string>
+
+#include "program/scenario.h"
+
+namespace program {
+
+// The five text blocks as the screen shows them, three UTF-8 lines each, in drawing order.
+std::string ReportText(const TInstruments& parts);
+
+}  // namespace program

@@ -1,0 +1,381 @@
+// The page in a real browser: headless Chromium loads it from a static server of the test's own
+// on 127.0.0.1, and the single-file page straight from the file system. At each of three clock
+// readings the canvas must hold exactly the native program's headless screenshot and the page
+// the native --report text; a key or a click ends the run; no request leaves the machine.
+// Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM NODE_MODULES WORK_DIR
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { decodePng, launchChromium, runNative, startServer } from './harness.mjs';
+
+const [pageDir, nativeProgram, modules, work] = process.argv.slice(2);
+const clocks = ['12:34:56.78', '00:00:00.00', '23:59:59.99'];
+const failureLine = 'Sorry, VGA or SVGA support only...';
+const waitLimit = { timeout: 30000 };
+
+const failures = [];
+function check(condition, what) {
+  if (!condition) failures.push(what);
+  return condition;
+}
+
+// The native program's screen and report for `clock`.
+function nativeRun(clock) {
+  const png = join(work, `expected-${clock.replace(/[:.]/g, '')}.png`);
+  const report = runNative(nativeProgram, ['--screenshot', png, '--no-wait', '--clock', clock,
+    '--report']);
+  return { screen: decodePng(readFileSync(png)), report };
+}
+
+async function waitForState(page, states) {
+  await page.waitForFunction((wanted) => wanted.includes(document.documentElement.dataset.state),
+    waitLimit, states);
+  return page.evaluate(() => document.documentElement.dataset.state);
+}
+
+async function canvasPixels(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let at = 0; at < data.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+    }
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(base64, 'base64') };
+}
+
+// Checks the canvas against the native run's screen pixel for pixel; keeps the canvas on a
+// mismatch.
+async function checkScreen(page, native, what) {
+  const expected = native.screen;
+  const actual = await canvasPixels(page);
+  if (!check(actual.width === 640 && actual.height === 480,
+    `${what}: the canvas is ${actual.width}x${actual.height}, not 640x480`)) return;
+  let differing = 0;
+  let first = -1;
+  for (let pixel = 0; pixel < 640 * 480; ++pixel) {
+    if (actual.rgba.compare(expected.rgba, pixel * 4, pixel * 4 + 4, pixel * 4, pixel * 4 + 4)) {
+      if (first < 0) first = pixel;
+      ++differing;
+    }
+  }
+  if (!check(differing === 0, `${what}: ${differing} pixels differ from the native screenshot, ` +
+    `the first at (${first % 640}, ${Math.floor(first / 640)})`)) {
+    writeFileSync(join(work, `actual-${what.replace(/\W+/g, '_')}.rgba`), actual.rgba);
+  }
+}
+
+async function dataset(page) {
+  return page.evaluate(() => ({ ...document.documentElement.dataset }));
+}
+
+// A new tab that notes every request it makes.
+async function newPage(browser, requests) {
+  const page = await browser.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  return page;
+}
+
+// A full run: the screen and the report at the wait equal the native run's, then `finish` ends it.
+async function checkRun(page, url, expected, finish, what) {
+  await page.goto(url);
+  const state = await waitForState(page, ['waiting', 'failed']);
+  if (!check(state === 'waiting', `${what}: the page is ${state}, not waiting`)) return;
+  await checkScreen(page, expected, what);
+  check((await dataset(page)).report === expected.report,
+    `${what}: the report differs from --report`);
+  await finish(page);
+  check(await waitForState(page, ['ended']) === 'ended', `${what}: not ended`);
+}
+
+async function pressKey(page) {
+  // A modifier alone does not end it.
+  await page.keyboard.press('Shift');
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  check((await dataset(page)).state === 'waiting', 'a lone Shift ended the wait');
+  await page.keyboard.press('KeyA');
+}
+
+async function clickCanvas(page) {
+  await page.click('#screen');
+}
+
+async function checkServedRuns(browser, origin, expected, requests) {
+  const page = await newPage(browser, requests);
+  for (const clock of clocks) {
+    await checkRun(page, `${origin}/?clock=${clock}`, expected[clock], pressKey,
+      `served page at ${clock}`);
+  }
+  const text = await page.$eval('#hint', (hint) => hint.textContent);
+  check(/has ended/.test(text) && /Run it again/.test(text),
+    `after the end the page says "${text}", not that it has ended with an offer to run again`);
+
+  // Running again repeats the same run; this time a click ends it.
+  await Promise.all([page.waitForNavigation(waitLimit), page.click('#hint button')]);
+  const clock = clocks[2];
+  check(await waitForState(page, ['waiting']) === 'waiting', 'run again: not waiting');
+  await checkScreen(page, expected[clock], 'run again');
+  await clickCanvas(page);
+  check(await waitForState(page, ['ended']) === 'ended', 'a click did not end the wait');
+
+  // Without the wait the run ends by itself, with the same screen and report.
+  await page.goto(`${origin}/?clock=${clocks[0]}&nowait=1`);
+  check(await waitForState(page, ['ended', 'failed']) === 'ended', '?nowait=1: not ended');
+  await checkScreen(page, expected[clocks[0]], '?nowait=1');
+  check((await dataset(page)).report === expected[clocks[0]].report, '?nowait=1: report differs');
+  await page.close();
+}
+
+// The drawing appears step by step: the browser paints a partial screen before the complete one.
+// Each animation frame paints the screen that the program handed to the canvas last.
+async function checkProgressive(browser, origin, expected, requests) {
+  const page = await newPage(browser, requests);
+  await page.evaluateOnNewDocument(() => {
+    window.screensForTest = { lit: [], painted: [] };
+    const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      putImageData.call(this, image, ...rest);
+      const screens = window.screensForTest;
+      let lit = 0;
+      for (let at = 0; at < image.data.length; at += 4) {
+        if (image.data[at] || image.data[at + 1] || image.data[at + 2]) ++lit;
+      }
+      screens.lit.push(lit);
+      requestAnimationFrame(() => screens.painted.push(screens.lit.length));
+    };
+  });
+  await page.goto(`${origin}/?clock=${clocks[0]}`);
+  await waitForState(page, ['waiting']);
+  const { lit, painted } = await page.evaluate(() => window.screensForTest);
+  const partial = painted.filter((count) => count < lit.length && lit[count - 1] > 0 &&
+    lit[count - 1] < lit[lit.length - 1]);
+  check(partial.length > 0, `no partial screen was painted: lit ${lit}, painted ${painted}`);
+  await page.close();
+}
+
+// Without ?clock the reading is the browser's local time of day.
+async function checkLocalClock(browser, origin, expected, requests) {
+  const page = await newPage(browser, requests);
+  await page.emulateTimezone('Asia/Kolkata');  // UTC+05:30
+  await page.evaluateOnNewDocument(() => {
+    const now = Date.UTC(2026, 5, 15, 9, 8, 7, 654);
+    Date.now = () => now;
+  });
+  await checkRun(page, `${origin}/`, nativeRun('14:38:07.65'), pressKey,
+    'local time of day');
+  await page.close();
+}
+
+// The canvas fills the space under the header at the largest whole scale in device pixels,
+// centred, with hard pixel edges, and keeps that on a resize.
+async function checkLayout(browser, origin, expected, requests) {
+  const page = await newPage(browser, requests);
+  await page.goto(`${origin}/?clock=${clocks[0]}&nowait=1`);
+  for (const viewport of [{ width: 1400, height: 1100, deviceScaleFactor: 1 },
+    { width: 700, height: 560, deviceScaleFactor: 1 },
+    { width: 900, height: 700, deviceScaleFactor: 2 },
+    { width: 500, height: 400, deviceScaleFactor: 1 }]) {
+    await page.setViewport(viewport);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    const box = await page.evaluate(() => {
+      const canvas = document.getElementById('screen').getBoundingClientRect();
+      const space = document.querySelector('main').getBoundingClientRect();
+      const style = getComputedStyle(document.getElementById('screen'));
+      return { canvas: canvas.toJSON(), space: space.toJSON(), rendering: style.imageRendering,
+        background: getComputedStyle(document.body).backgroundColor };
+    });
+    const what = `at ${viewport.width}x${viewport.height}x${viewport.deviceScaleFactor}`;
+    const scale = (box.canvas.width * viewport.deviceScaleFactor) / 640;
+    check(Number.isInteger(scale) && scale >= 1 &&
+      Math.abs((box.canvas.height * viewport.deviceScaleFactor) / 480 - scale) < 1e-9,
+    `${what}: the canvas is ${box.canvas.width}x${box.canvas.height}, not a whole scale`);
+    const fits = (k) => (640 * k) / viewport.deviceScaleFactor <= box.space.width + 0.01 &&
+      (480 * k) / viewport.deviceScaleFactor <= box.space.height + 0.01;
+    check(scale === 1 || fits(scale), `${what}: scale ${scale} does not fit`);
+    check(!fits(scale + 1), `${what}: scale ${scale + 1} would fit too`);
+    const centre = (rect) => [rect.x + rect.width / 2, rect.y + rect.height / 2];
+    const [cx, cy] = centre(box.canvas);
+    const [sx, sy] = centre(box.space);
+    check(scale === 1 && !fits(1) || (Math.abs(cx - sx) < 1 && Math.abs(cy - sy) < 1),
+      `${what}: the canvas is not centred`);
+    check(box.rendering === 'pixelated', `${what}: image-rendering is ${box.rendering}`);
+    check(box.background === 'rgb(0, 0, 0)', `${what}: the background is ${box.background}`);
+  }
+  await page.close();
+}
+
+// Where the page cannot run, it says so in one sentence instead of showing the screen.
+async function checkFailures(browser, origin, expected, requests) {
+  const cases = [
+    { what: 'no WebAssembly', prepare: () => { delete window.WebAssembly; }, query: '',
+      text: `${failureLine} This page needs a browser with WebAssembly.` },
+    { what: 'no 2D canvas',
+      prepare: () => { HTMLCanvasElement.prototype.getContext = () => null; }, query: '',
+      text: `${failureLine} This page needs a browser that can draw on a 2D canvas.` },
+    { what: 'a bad clock', prepare: () => {}, query: '?clock=24:00:00.00',
+      text: 'The clock reading in the address is not valid. ' +
+        'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
+  ];
+  for (const { what, prepare, query, text } of cases) {
+    const page = await newPage(browser, requests);
+    await page.evaluateOnNewDocument(prepare);
+    await page.goto(`${origin}/${query}`);
+    check(await waitForState(page, ['failed', 'waiting', 'ended']) === 'failed',
+      `${what}: not failed`);
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('failure').textContent,
+      canvasHidden: document.getElementById('screen').hidden,
+    }));
+    check(shown.text === text && shown.canvasHidden, `${what}: the page says "${shown.text}"`);
+    await page.close();
+  }
+}
+
+// Notes the audio context and every sound the page queues: its start on the audio clock, its
+// sample rate and its samples as the WAV file's bytes (high, low, silence).
+function watchAudio() {
+  const Original = window.AudioContext;
+  window.AudioContext = function AudioContext(...args) {
+    window.audioForTest = new Original(...args);
+    return window.audioForTest;
+  };
+  window.soundsForTest = [];
+  const createBufferSource = BaseAudioContext.prototype.createBufferSource;
+  BaseAudioContext.prototype.createBufferSource = function () {
+    const source = createBufferSource.call(this);
+    const start = source.start.bind(source);
+    source.start = (at) => {
+      const samples = source.buffer.getChannelData(0);
+      window.soundsForTest.push({ at, rate: source.buffer.sampleRate,
+        bytes: Array.from(samples, (value) => (value > 0 ? 0xc0 : value < 0 ? 0x40 : 0x80)) });
+      start(at);
+    };
+    return source;
+  };
+}
+
+async function soundState(page) {
+  return page.evaluate(() => ({
+    audio: window.audioForTest.state,
+    hint: document.getElementById('hint').hidden ? '' : document.getElementById('hint').textContent,
+    sounds: window.soundsForTest,
+  }));
+}
+
+// The samples of a WAV file's data chunk.
+function wavSamples(wav) {
+  for (let at = 12; at < wav.length; at += 8 + wav.readUInt32LE(at + 4)) {
+    if (wav.toString('latin1', at, at + 4) === 'data') {
+      return [...wav.subarray(at + 8, at + 8 + wav.readUInt32LE(at + 4))];
+    }
+  }
+  throw new Error('the WAV file has no data chunk');
+}
+
+// Until a gesture, a browser that blocks audio gets the hint and no sound; after one (the page
+// run again) the tone sounds: the samples of the native program's --wav recording, queued on the
+// audio clock one after another.
+async function checkSound(browser, origin, expected, requests) {
+  const clock = clocks[0];
+  const wav = join(work, 'expected-tone.wav');
+  runNative(nativeProgram, ['--screenshot', join(work, 'tone.png'), '--wav', wav, '--no-wait',
+    '--clock', clock]);
+  const recorded = wavSamples(readFileSync(wav));
+  const page = await newPage(browser, requests);
+  await page.evaluateOnNewDocument(watchAudio);
+  await page.goto(`${origin}/?clock=${clock}`);
+  await waitForState(page, ['waiting']);
+  const blocked = await soundState(page);
+  check(blocked.audio === 'running' ||
+    (blocked.hint === 'click for sound' && blocked.sounds.length === 0),
+  `audio is ${blocked.audio}, the hint says "${blocked.hint}", ${blocked.sounds.length} sounds`);
+  await clickCanvas(page);
+  await waitForState(page, ['ended']);
+  await Promise.all([page.waitForNavigation(waitLimit), page.click('#hint button')]);
+  await waitForState(page, ['waiting']);
+  const allowed = await soundState(page);
+  check(allowed.audio === 'running' && allowed.hint === '',
+    `after a gesture audio is ${allowed.audio} and the hint says "${allowed.hint}"`);
+  const played = allowed.sounds.flatMap((sound) => sound.bytes);
+  check(allowed.sounds.length > 0 && played.length === recorded.length &&
+    played.every((byte, index) => byte === recorded[index]),
+  `the page played ${played.length} samples, not the ${recorded.length} of the recording`);
+  allowed.sounds.forEach((sound, index) => {
+    const next = allowed.sounds[index + 1];
+    check(sound.rate === 44100, `a sound at ${sound.rate} samples per second`);
+    check(!next || Math.abs(next.at - (sound.at + sound.bytes.length / sound.rate)) < 1e-9,
+      'the sounds are not queued one after another');
+  });
+  await page.close();
+}
+
+// Without Web Audio, or with audio that fails, the demonstration runs as ever, silently.
+async function checkWithoutSound(browser, origin, expected, requests) {
+  const cases = [
+    { what: 'no Web Audio', prepare: () => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    } },
+    { what: 'failing audio', prepare: () => {
+      window.AudioContext = function AudioContext() {
+        return { state: 'running', createBuffer: () => { throw new Error('no device'); } };
+      };
+    } },
+  ];
+  for (const { what, prepare } of cases) {
+    const page = await newPage(browser, requests);
+    await page.evaluateOnNewDocument(prepare);
+    await checkRun(page, `${origin}/?clock=${clocks[1]}`, expected[clocks[1]], pressKey,
+      what);
+    await page.close();
+  }
+}
+
+async function checkSingleFile(browser, expected) {
+  const requests = [];
+  const page = await newPage(browser, requests);
+  const file = pathToFileURL(join(pageDir, 'measdemo.html')).href;
+  const clock = clocks[1];
+  await checkRun(page, `${file}?clock=${clock}`, expected[clock], pressKey,
+    `single file at ${clock}`);
+  await page.close();
+  const elsewhere = requests.filter((url) => !url.startsWith(file) && !url.startsWith('data:'));
+  check(elsewhere.length === 0, `the single file requested ${elsewhere.join(', ')}`);
+}
+
+async function main() {
+  mkdirSync(work, { recursive: true });
+  const expected = Object.fromEntries(clocks.map((clock) => [clock, nativeRun(clock)]));
+  const server = await startServer(pageDir);
+  let chromium = null;
+  try {
+    chromium = await launchChromium(modules, work);
+    const requests = [];
+    for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkLayout,
+      checkFailures, checkSound, checkWithoutSound]) {
+      const started = Date.now();
+      await part(chromium.browser, server.origin, expected, requests);
+      console.log(`${part.name}: ${Date.now() - started} ms`);
+    }
+    await checkSingleFile(chromium.browser, expected);
+    const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
+    check(elsewhere.length === 0, `requests left 127.0.0.1: ${elsewhere.join(', ')}`);
+    const missing = server.requests.filter((request) => request.status !== 200);
+    check(missing.length === 0, `not found: ${missing.map((request) => request.path).join(', ')}`);
+  } finally {
+    if (chromium) await chromium.close();
+    await server.close();
+  }
+  for (const failure of failures) console.log(`FAIL: ${failure}`);
+  console.log(failures.length === 0 ? 'all checks passed' : `${failures.length} checks failed`);
+  process.exitCode = failures.length === 0 ? 0 : 1;
+}
+
+main().catch((error) => {
+  console.log(`FAIL: ${error.stack || error}`);
+  process.exitCode = 1;
+});
