@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build's whole suite, then the unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzer, and the unit tests on the platforms
-# whose long double is binary128 (WebAssembly under node, 64-bit ARM under qemu) with the ARM
-# program's outputs compared byte for byte with the native ones, and the page in headless
-# Chromium against the native program.
+# Builds and runs every test: the optimised build's whole suite, then the unit tests and the
+# headless end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzer, and
+# the unit tests on the platforms whose long double is binary128 (WebAssembly under node, 64-bit
+# ARM under qemu) with the ARM program's outputs compared byte for byte with the native ones, and
+# the page in headless Chromium against the native program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release

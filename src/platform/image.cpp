@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/deflate.h"
+
 #include "platform/output_file.h"
 
 namespace platform {
@@ -110,6 +111,12 @@ std::string EncodePng(const Surface& surface) {
   return png;
 }
 
+std::string WritePngBody(const Surface& surface, std::FILE* file) {
+  const std::string png = EncodePng(surface);
+  std::fwrite(png.data(), 1, png.size(), file);
+  return {};
+}
+
 std::string WritePng(const Surface& surface, const std::string& path) {
   return WriteWholeFile(path, EncodePng(surface));
 }
@@ -117,36 +124,38 @@ std::string WritePng(const Surface& surface, const std::string& path) {
 std::string WriteWholeFile(const std::string& path, std::string_view contents) {
   return WriteFileAtomically(path, [&](std::FILE* file) {
     std::fwrite(contents.data(), 1, contents.size(), file);
-    return std::ferror(file) != 0 ? SystemError("cannot write", path) : std::string();
+    return std::string();
   });
+}
+
+std::string WavRecorder::Save(const std::string& path) const {
+  return WriteFileAtomically(path, [this](std::FILE* file) { return WriteBody(file); });
 }
 
 // A canonical RIFF/WAVE file: a 16-byte PCM format chunk and one data chunk, padded to an even
 // length as RIFF requires.
-std::string WavRecorder::Save(const std::string& path) const {
+std::string WavRecorder::WriteBody(std::FILE* file) const {
   constexpr std::uint32_t kHeaderBytes = 36;
   if (samples_.size() > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes - 1) {
     return "the recording is too long for a WAV file";
   }
   const auto data_size = static_cast<std::uint32_t>(samples_.size());
   const std::uint32_t pad = data_size % 2;
-  return WriteFileAtomically(path, [&](std::FILE* file) {
-    std::fputs("RIFF", file);
-    PutLittleEndian(file, kHeaderBytes + data_size + pad, 4);
-    std::fputs("WAVEfmt ", file);
-    PutLittleEndian(file, 16, 4);           // format chunk size
-    PutLittleEndian(file, 1, 2);            // PCM
-    PutLittleEndian(file, 1, 2);            // mono
-    PutLittleEndian(file, kSampleRate, 4);  // samples per second
-    PutLittleEndian(file, kSampleRate, 4);  // bytes per second
-    PutLittleEndian(file, 1, 2);            // bytes per sample frame
-    PutLittleEndian(file, 8, 2);            // bits per sample
-    std::fputs("data", file);
-    PutLittleEndian(file, data_size, 4);
-    std::fwrite(samples_.data(), 1, samples_.size(), file);
-    if (pad != 0) std::fputc(0, file);
-    return std::ferror(file) != 0 ? SystemError("cannot write", path) : std::string();
-  });
+  std::fputs("RIFF", file);
+  PutLittleEndian(file, kHeaderBytes + data_size + pad, 4);
+  std::fputs("WAVEfmt ", file);
+  PutLittleEndian(file, 16, 4);           // format chunk size
+  PutLittleEndian(file, 1, 2);            // PCM
+  PutLittleEndian(file, 1, 2);            // mono
+  PutLittleEndian(file, kSampleRate, 4);  // samples per second
+  PutLittleEndian(file, kSampleRate, 4);  // bytes per second
+  PutLittleEndian(file, 1, 2);            // bytes per sample frame
+  PutLittleEndian(file, 8, 2);            // bits per sample
+  std::fputs("data", file);
+  PutLittleEndian(file, data_size, 4);
+  std::fwrite(samples_.data(), 1, samples_.size(), file);
+  if (pad != 0) std::fputc(0, file);
+  return {};
 }
 
 }  // namespace platform

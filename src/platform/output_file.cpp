@@ -1,49 +1,259 @@
 #include "platform/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <cstdlib>
+#include <csignal>
 #include <cstring>
+
+#include "platform/quote.h"
 
 namespace platform {
 namespace {
 
-// The permissions an ordinary new file gets: 0666 less the process's umask. Reading the umask
-// means setting it for a moment, so it is read once, while the program starts and no other thread
-// (an audio or window-system thread) can create a file in that moment.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
+// Named temporary files not yet committed, where a signal path can find them without allocating.
+struct TNamedTemporary {
+  int folder = -1;
+  std::array<char, 48> name{};
+  volatile std::sig_atomic_t used = 0;
+};
+std::array<TNamedTemporary, 8> named_temporaries;
+
+int ClaimSlot() {
+  for (std::size_t i = 0; i < named_temporaries.size(); ++i) {
+    if (named_temporaries[i].used == 0 && named_temporaries[i].folder < 0) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
 }
-const mode_t kNewFileMode = NewFileMode();
+
+void ReleaseSlot(int slot) {
+  TNamedTemporary& temporary = named_temporaries[static_cast<std::size_t>(slot)];
+  temporary.used = 0;
+  temporary.folder = -1;
+}
+
+// ".measdemo-PID-N": short enough for any file system, and hidden.
+void TemporaryName(std::array<char, 48>& name) {
+  static unsigned counter = 0;
+  std::snprintf(name.data(), name.size(), ".measdemo-%ld-%u", static_cast<long>(getpid()),
+                counter++);
+}
+
+constexpr int kNameAttempts = 100;
+
+std::string ErrnoText(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+TFileId IdOf(const struct stat& status) {
+  return {status.st_dev, status.st_ino};
+}
+
+std::string FolderProblem(const std::string& folder) {
+  if (errno == ENOENT) return "the folder " + Quoted(folder) + " does not exist";
+  if (errno == ENOTDIR) return Quoted(folder) + " is not a folder";
+  return ErrnoText("cannot open the folder " + Quoted(folder));
+}
+
+// In a sticky folder (such as /tmp) only the file's owner, the folder's owner or a privileged
+// user may replace a file by renaming another over it.
+bool StickyFolderKeeps(const struct stat& folder, const struct stat& entry) {
+  const uid_t user = geteuid();
+  return (folder.st_mode & S_ISVTX) != 0 && user != 0 && entry.st_uid != user &&
+         folder.st_uid != user;
+}
+
+// The name under which an unnamed temporary file can be linked, without privileges.
+std::array<char, 32> ProcPath(int fd) {
+  std::array<char, 32> path{};
+  std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
+  return path;
+}
+
+bool Linkable(int fd) {
+  struct stat status {};
+  return stat(ProcPath(fd).data(), &status) == 0;
+}
+
+bool NoUnnamedFilesHere(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
 
 }  // namespace
 
-std::string SystemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+std::optional<TFileId> RegularFileOpenAt(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return IdOf(status);
+}
+
+std::optional<TFileId> FileAt(const char* path) {
+  struct stat status {};
+  if (stat(path, &status) != 0) return std::nullopt;
+  return IdOf(status);
+}
+
+OutputFile::~OutputFile() {
+  if (named_slot_ >= 0) {
+    unlinkat(folder_, named_temporaries[static_cast<std::size_t>(named_slot_)].name.data(), 0);
+    ReleaseSlot(named_slot_);
+  }
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+  } else if (fd_ >= 0) {
+    close(fd_);
+  }
+  if (folder_ >= 0) close(folder_);
+}
+
+std::string OutputFile::Check() {
+  if (path_.empty()) return "the file name is empty";
+  const std::size_t slash = path_.find_last_of('/');
+  folder_name_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  if (name_.empty()) return Quoted(path_) + " names a folder, not a file";
+  folder_ = open(folder_name_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return FolderProblem(folder_name_);
+  struct stat folder {};
+  if (fstat(folder_, &folder) != 0) return FolderProblem(folder_name_);
+  folder_id_ = IdOf(folder);
+  const long name_max = fpathconf(folder_, _PC_NAME_MAX);
+  if (name_max > 0 && name_.size() > static_cast<std::size_t>(name_max)) {
+    return "the name " + Quoted(name_) + " is longer than the " + std::to_string(name_max) +
+           " bytes that its folder's file system allows";
+  }
+  struct stat entry {};
+  if (fstatat(folder_, name_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? std::string() : ErrnoText("cannot look at " + Quoted(path_));
+  }
+  struct stat target {};
+  if (fstatat(folder_, name_.c_str(), &target, 0) == 0) {
+    if (S_ISDIR(target.st_mode)) return Quoted(path_) + " is a folder";
+    // A rename would replace a device, a pipe or a socket rather than write into it.
+    if (!S_ISREG(target.st_mode)) return Quoted(path_) + " exists and is not a regular file";
+    existing_ = IdOf(target);
+  } else if (errno != ENOENT) {  // a link that leads nowhere is replaced like a file
+    return ErrnoText("cannot look at " + Quoted(path_));
+  }
+  if (StickyFolderKeeps(folder, entry)) {
+    return Quoted(path_) + " belongs to another user, in a folder that lets only its owner " +
+           "replace it";
+  }
+  return {};
+}
+
+bool OutputFile::SameFileAs(const OutputFile& other) const {
+  if (folder_id_ == other.folder_id_ && name_ == other.name_) return true;
+  return existing_ && other.existing_ && *existing_ == *other.existing_;
+}
+
+bool OutputFile::Is(const TFileId& file) const {
+  return existing_ && *existing_ == file;
+}
+
+std::string OutputFile::Create() {
+  std::string error = OpenTemporary();
+  // The stream is made now, so that the end of the run needs no new descriptor or buffer.
+  if (error.empty() && (stream_ = fdopen(fd_, "wb")) == nullptr) {
+    error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
+  }
+  return error;
+}
+
+std::string OutputFile::OpenTemporary() {
+  fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0 && Linkable(fd_)) return {};
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+    return CreateNamed();
+  }
+  if (NoUnnamedFilesHere(errno)) return CreateNamed();
+  return ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
+}
+
+std::string OutputFile::CreateNamed() {
+  const int slot = ClaimSlot();
+  if (slot < 0) return "too many output files";
+  TNamedTemporary& temporary = named_temporaries[static_cast<std::size_t>(slot)];
+  temporary.folder = folder_;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    TemporaryName(temporary.name);
+    fd_ = openat(folder_, temporary.name.data(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporary.used = 1;
+      named_slot_ = slot;
+      return {};
+    }
+    if (errno != EEXIST) break;
+  }
+  std::string error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
+  ReleaseSlot(slot);
+  return error;
+}
+
+std::string OutputFile::Write(const TBodyWriter& write_body) {
+  std::string error = write_body(stream_);
+  // A failed write of the stream says more than what the body writer made of it.
+  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) error = Failure("cannot write");
+  return error;
+}
+
+std::string OutputFile::Commit() {
+  if (named_slot_ >= 0) {
+    std::string error =
+        ReplaceByRename(named_temporaries[static_cast<std::size_t>(named_slot_)].name.data());
+    if (error.empty()) {
+      ReleaseSlot(named_slot_);
+      named_slot_ = -1;
+    }
+    return error;
+  }
+  if (LinkUnder(name_.c_str()) == 0) return {};
+  if (errno != EEXIST) return Failure("cannot create");
+  std::array<char, 48> temporary{};
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    TemporaryName(temporary);
+    if (LinkUnder(temporary.data()) == 0) {
+      std::string error = ReplaceByRename(temporary.data());
+      if (!error.empty()) unlinkat(folder_, temporary.data(), 0);
+      return error;
+    }
+    if (errno != EEXIST) break;
+  }
+  return Failure("cannot create a temporary name for");
+}
+
+int OutputFile::LinkUnder(const char* name) const {
+  return linkat(AT_FDCWD, ProcPath(fd_).data(), folder_, name, AT_SYMLINK_FOLLOW);
+}
+
+std::string OutputFile::ReplaceByRename(const char* temporary) const {
+  if (renameat(folder_, temporary, folder_, name_.c_str()) == 0) return {};
+  return Failure("cannot replace");
+}
+
+std::string OutputFile::Failure(const std::string& what) const {
+  return ErrnoText(what + " " + Quoted(path_));
+}
+
+void DiscardTemporaryFiles() {
+  for (TNamedTemporary& temporary : named_temporaries) {
+    if (temporary.used != 0) unlinkat(temporary.folder, temporary.name.data(), 0);
+  }
 }
 
 std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return SystemError("cannot create a temporary file for", path);
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    std::string error = SystemError("cannot open", temporary);
-    close(fd);
-    unlink(temporary.c_str());
-    return error;
-  }
-  std::string error = write_body(file);
-  if (error.empty() && fchmod(fd, kNewFileMode) != 0) error = SystemError("cannot set", temporary);
-  if (std::fclose(file) != 0 && error.empty()) error = SystemError("cannot write", temporary);
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = SystemError("cannot rename the temporary file to", path);
-  }
-  if (!error.empty()) unlink(temporary.c_str());
+  OutputFile file(path);
+  std::string error = file.Check();
+  if (error.empty()) error = file.Create();
+  if (error.empty()) error = file.Write(write_body);
+  if (error.empty()) error = file.Commit();
   return error;
 }
 

@@ -1,21 +1,92 @@
-// Output files written whole or not at all: the body goes to a temporary file in the target's
-// folder, which is renamed over the target only once it is complete.
+// Output files written whole or not at all, with every check that can be made before the run
+// made before it.
+//
+// An OutputFile is checked (Check) and given its temporary file (Create) at start-up, so that a
+// file that cannot be written is known before anything runs. The temporary file lies in the
+// target's folder: an unnamed one (O_TMPFILE) where the file system has them, which nothing, not
+// even SIGKILL, can leave behind; elsewhere a hidden named one, which the destructor and
+// DiscardTemporaryFiles remove. At the end the body is written into it (Write), and Commit gives
+// it the target's name: a link where the target does not exist, a link under a temporary name and
+// a rename over the target where it does. New files get the mode 0666 less the umask.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
 // Writes the body of a file to an open stream; returns an error text, empty on success.
 using TBodyWriter = std::function<std::string(std::FILE*)>;
 
-// Writes the file at `path` through `write_body`. Returns an error text, empty on success; a
-// failed write leaves no file behind and any earlier file at `path` as it was.
-std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body);
+// A file's identity on the machine.
+struct TFileId {
+  dev_t Device;
+  ino_t Inode;
+  bool operator==(const TFileId&) const = default;
+};
 
-// "`what` `path`: " and the text of errno.
-std::string SystemError(const std::string& what, const std::string& path);
+// The regular file that `fd` is open on; nullopt for a pipe, a terminal, a device or a closed fd.
+std::optional<TFileId> RegularFileOpenAt(int fd);
+
+// The file at `path`, following links; nullopt if there is none.
+std::optional<TFileId> FileAt(const char* path);
+
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path) : path_(std::move(path)) {}
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Why the file could not be written or put in place, as far as that can be told without
+  // creating anything: an empty name, a missing folder, a name too long for the file system, a
+  // folder or a non-regular file in the way, a file that a sticky folder keeps for its owner.
+  // Empty if nothing stands in the way. Every path in the text is quoted (quote.h).
+  std::string Check();
+  // With both checked: whether the two name one file, as the same name in the same folder, or as
+  // two names of one existing file.
+  bool SameFileAs(const OutputFile& other) const;
+  // With this checked: whether the target exists and is `file`.
+  bool Is(const TFileId& file) const;
+
+  // Creates the temporary file; an error text (the folder does not take new files), or empty.
+  std::string Create();
+  // Writes the body into the temporary file; an error text, or empty.
+  std::string Write(const TBodyWriter& write_body);
+  // Puts the written file in place under the target's name; an error text, or empty.
+  std::string Commit();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string OpenTemporary();
+  std::string CreateNamed();
+  int LinkUnder(const char* name) const;
+  std::string ReplaceByRename(const char* temporary) const;
+  std::string Failure(const std::string& what) const;
+
+  std::string path_;
+  std::string folder_name_;          // the path up to the last slash, "." without one
+  std::string name_;                 // the last component of the path
+  int folder_ = -1;                  // the target's folder (O_PATH), for every *at call
+  TFileId folder_id_{};              // with name_: the target's identity as a name
+  std::optional<TFileId> existing_;  // the file that the target names now, if any
+  int fd_ = -1;                      // the temporary file
+  std::FILE* stream_ = nullptr;      // on fd_
+  int named_slot_ = -1;              // for a named temporary file: its slot in the registry
+};
+
+// Removes the named temporary files of OutputFiles not yet committed. Async-signal-safe: for the
+// paths that end the program at once (an interrupt, an arithmetic fault).
+void DiscardTemporaryFiles();
+
+// Writes `path` whole or not at all, in one go: the steps of OutputFile. Returns an error text,
+// empty on success; on failure any earlier file at `path` is left as it was.
+std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body);
 
 }  // namespace platform

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cctype>
-#include <sstream>
 #include <utility>
+
+#include "platform/quote.h"
 
 namespace program {
 namespace {
@@ -20,7 +21,7 @@ constexpr std::array<std::pair<std::string_view, devices::TKeyCode>, 8> kNamedKe
 }};
 
 constexpr std::string_view kKeyNamesHint =
-    "' is not a key: use a letter or a digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, "
+    " is not a key: use a letter or a digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, "
     "<Esc>";
 
 std::string Lowered(std::string_view text) {
@@ -58,9 +59,7 @@ std::optional<std::vector<devices::TKeyCode>> ParseKeyNames(std::string_view tex
     const std::string_view name = text.substr(at, end - at);
     const std::optional<devices::TKeyCode> key = KeyOfName(name);
     if (!key) {
-      std::ostringstream message;
-      message << '\'' << name << kKeyNamesHint;
-      problem = message.str();
+      problem = platform::Quoted(name) + std::string(kKeyNamesHint);
       return std::nullopt;
     }
     keys.push_back(*key);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/output_file.h"
 #include "program/exit_code.h"
 
 namespace program {
@@ -18,17 +19,39 @@ void OnInterrupt(int) {
   interrupt_request = 1;
 }
 
-}  // namespace
+// The failing write itself reports the trouble.
+void OnFailedWrite(int) {}
 
-void InstallInterruptHandlers() {
+void Install(int signal, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  struct sigaction previous {};
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a wait for a key returns at once with EINTR.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() {
+  constexpr int kRequests[] = {SIGINT, SIGTERM, SIGHUP};
+  constexpr int kFailedWrites[] = {SIGPIPE, SIGXFSZ};
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signal : kRequests) {
+    Install(signal, OnInterrupt);
+    sigaddset(&handled, signal);
+  }
+  for (const int signal : kFailedWrites) {
+    Install(signal, OnFailedWrite);
+    sigaddset(&handled, signal);
+  }
   console::SetAfterWriteHook(EndIfInterrupted);
+  // A mask inherited from the parent would keep them from ever arriving; one that came while
+  // they were held arrives now, and is handled.
+  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 const volatile std::sig_atomic_t& InterruptRequest() {
@@ -37,6 +60,7 @@ const volatile std::sig_atomic_t& InterruptRequest() {
 
 void EndInterrupted() {
   constexpr std::string_view kLine = "^C\n";
+  platform::DiscardTemporaryFiles();
   std::fflush(stdout);
   const ssize_t written = write(STDOUT_FILENO, kLine.data(), kLine.size());
   static_cast<void>(written);

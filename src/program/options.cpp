@@ -1,187 +1,358 @@
 #include "program/options.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <CLI/CLI.hpp>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
+#include <span>
+#include <vector>
 
+#include "platform/quote.h"
 #include "program/explore_keys.h"
 
 namespace program {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::Quoted;
 
 constexpr std::string_view kProgramName = "measdemo";
 
-// One output file option: its name on the command line and where its value goes.
-struct TOutputOption {
-  const char* name;
-  std::string* path;
-  CLI::Option* option;
+// Checks an option's value and stores it; returns why the value is refused, empty if it is not.
+using TStore = std::string (*)(TOptions& options, std::string_view value);
+
+enum class TAction { kRun, kHelp, kVersion };
+
+// One option. Exactly one of `flag`, `file` and `store` is set for an option of the run; none for
+// --help and --version.
+struct TOptionSpec {
+  std::string_view name = {};
+  std::string_view alias = {};       // a short form, if any
+  std::string_view value_name = {};  // empty for a flag
+  std::string_view help = {};        // what it does and its default, as prose
+  bool TOptions::*flag = nullptr;
+  // A file name, "-" for standard output. Given as the next argument, it must not look like an
+  // option: "--screenshot --report" is a forgotten name, "--screenshot=--report" a file.
+  std::string TOptions::*file = nullptr;
+  TStore store = nullptr;
+  TAction action = TAction::kRun;
 };
 
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
+std::string StoreClock(TOptions& options, std::string_view value) {
+  options.Clock = ParseClock(value);
+  if (options.Clock) return {};
+  return "--clock expects a time of day as HH:MM:SS.cc, such as 12:34:56.78, not " + Quoted(value);
+}
+
+// Decimal digits only, without a leading zero: "03", "0x3" and " 3" are not 3.
+std::optional<int> SmallWholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 2 || text[0] == '0') return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
   }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return value;
 }
 
-// A new file in `folder` can be created: tried for real, as a permission check alone would not
-// tell (read-only file systems, pseudo file systems, a privileged user).
-bool FolderTakesNewFiles(const fs::path& folder) {
-  std::string probe = (folder / ".measdemo-probe-XXXXXX").string();
-  const int fd = mkstemp(probe.data());
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
+std::string StoreScale(TOptions& options, std::string_view value) {
+  const std::optional<int> scale = SmallWholeNumber(value);
+  if (scale && *scale >= kMinScale && *scale <= kMaxScale) {
+    options.Scale = *scale;
+    return {};
+  }
+  return "--scale expects a whole number from " + std::to_string(kMinScale) + " to " +
+         std::to_string(kMaxScale) + ", not " + Quoted(value);
 }
 
-std::string SameFileProblem(const std::array<TOutputOption, 3>& outputs) {
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      if (outputs[i].path->empty() || outputs[j].path->empty()) continue;
-      std::error_code ignored;
-      if (fs::weakly_canonical(*outputs[i].path, ignored) ==
-          fs::weakly_canonical(*outputs[j].path, ignored)) {
-        return std::string(outputs[i].name) + " and " + outputs[j].name + " name the same file";
-      }
+std::string StoreKeys(TOptions& options, std::string_view value) {
+  std::string problem;
+  if (!ParseKeyNames(value, problem)) return "--keys: " + problem;
+  options.Keys = std::string(value);
+  return {};
+}
+
+std::string StoreLanguage(TOptions& options, std::string_view value) {
+  if (value != "ru" && value != "en") return "--lang expects ru or en, not " + Quoted(value);
+  options.English = value == "en";
+  return {};
+}
+
+// The options in the order --help lists them.
+const std::array kOptions{
+    TOptionSpec{.name = "--screenshot",
+                .value_name = "FILE.png",
+                .help = "Run without a window and save the final screen as an indexed PNG. "
+                        "Default: the demonstration runs in a window and saves no PNG.",
+                .file = &TOptions::Screenshot},
+    TOptionSpec{.name = "--wav",
+                .value_name = "FILE.wav",
+                .help = "Save the closing tone as it sounds, 8-bit mono at 44.1 kHz. "
+                        "Default: no WAV file.",
+                .file = &TOptions::Wav},
+    TOptionSpec{.name = "--series",
+                .value_name = "FILE.csv",
+                .help = "Save the five measurement series as a CSV table: a header with the "
+                        "names, then one row per measurement. Default: no CSV file.",
+                .file = &TOptions::Series},
+    TOptionSpec{.name = "--report",
+                .help = "Print each quantity's name, mean (E) and standard deviation (S) on "
+                        "standard output, in UTF-8. Default: nothing is printed.",
+                .flag = &TOptions::Report},
+    TOptionSpec{.name = "--clock",
+                .value_name = "HH:MM:SS.cc",
+                .help = "The time of day that seeds the random source; the same clock gives the "
+                        "same run, byte for byte. Default: the time of day as each series "
+                        "starts.",
+                .store = StoreClock},
+    TOptionSpec{.name = "--no-wait",
+                .help = "End without waiting for a key. Default: wait for one key at the end; "
+                        "without a window only when standard input is a terminal.",
+                .flag = &TOptions::NoWait},
+    TOptionSpec{.name = "--mute",
+                .help = "Open no audio device. Default: the tone sounds.",
+                .flag = &TOptions::Mute},
+    TOptionSpec{.name = "--scale",
+                .value_name = "K",
+                .help = "Window only: K window pixels per screen pixel, a whole number from 1 to "
+                        "8. Default: the largest scale up to 3 that fits the desktop.",
+                .store = StoreScale},
+    TOptionSpec{.name = "--explore",
+                .help = "Keep the screen open and change it with keys (H lists them; Esc or Q "
+                        "ends). Default: the demonstration as it always ran.",
+                .flag = &TOptions::Explore},
+    TOptionSpec{.name = "--keys",
+                .value_name = "KEYS",
+                .help = "With --explore: apply these keys first, such as \"T I 2 L <Left>\". "
+                        "Default: none.",
+                .store = StoreKeys},
+    TOptionSpec{.name = "--lang",
+                .value_name = "ru|en",
+                .help = "With --explore: the language of the labels. Default: ru, as the "
+                        "demonstration.",
+                .store = StoreLanguage},
+    TOptionSpec{.name = "--help",
+                .alias = "-h",
+                .help = "Print this help and end.",
+                .action = TAction::kHelp},
+    TOptionSpec{
+        .name = "--version", .help = "Print the version and end.", .action = TAction::kVersion},
+};
+
+constexpr std::string_view kExamples[] = {
+    "measdemo --screenshot screen.png --no-wait",
+    "measdemo --screenshot screen.png --wav tone.wav --no-wait",
+    "measdemo --screenshot screen.png --series series.csv --clock 12:34:56.78",
+    "measdemo --screenshot screen.png --report --no-wait",
+    "measdemo --screenshot - --clock 12:34:56.78 --no-wait | sha256sum",
+    "measdemo --explore --keys \"T I 2\" --screenshot theory.png --no-wait",
+};
+
+constexpr std::string_view kExitCodes[] = {
+    "0    the demonstration ran to its end: a key was pressed or the window closed",
+    "1    no window can be opened here (try --screenshot)",
+    "2    a bad command line or an output that cannot be created; nothing ran",
+    "3    an output could not be written",
+    "4    the window's display went away",
+    "5    out of memory",
+    "200  floating-point division by zero in the program's own arithmetic",
+    "205  floating-point overflow in the program's own arithmetic",
+    "207  floating-point invalid operation in the program's own arithmetic",
+    "255  Ctrl-C, SIGTERM or SIGHUP",
+};
+
+// `text` as lines of at most kHelpWidth characters, each starting with `indent` spaces.
+std::string Wrapped(std::string_view text, std::size_t indent) {
+  std::string lines;
+  std::string line(indent, ' ');
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.size() > indent && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + '\n';
+      line.assign(indent, ' ');
     }
+    if (line.size() > indent) line += ' ';
+    line += word;
+  }
+  return lines + line + '\n';
+}
+
+void AppendIndented(std::string& text, std::span<const std::string_view> lines) {
+  for (const std::string_view line : lines) text.append("  ").append(line).append("\n");
+}
+
+bool LooksLikeOption(std::string_view argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+const TOptionSpec* FindOption(std::string_view name) {
+  for (const TOptionSpec& spec : kOptions) {
+    if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
+// Where the command line has got to, and what it has given so far.
+struct TParse {
+  TOptions options;
+  std::array<bool, kOptions.size()> given{};
+  TAction action = TAction::kRun;
+};
+
+// Checks and stores the value of a value option; returns a usage error, empty if none.
+std::string StoreValue(const TOptionSpec& spec, std::string_view value, bool given_with_equals,
+                       TOptions& options) {
+  if (spec.file == nullptr) return spec.store(options, value);
+  const std::string name(spec.name);
+  if (value.empty()) return name + " needs a file name";
+  if (!given_with_equals && LooksLikeOption(value)) {
+    return name + " needs a file name, and " + Quoted(value) +
+           " is an option; for a file of that name write " +
+           Quoted(name + "=" + std::string(value));
+  }
+  options.*spec.file = std::string(value);
+  return {};
+}
+
+// Takes the option at `at` (and its value); returns a usage error, empty if none.
+std::string TakeOption(std::span<const char* const> arguments, std::size_t& at, TParse& parse) {
+  const std::string_view argument = arguments[at];
+  const std::size_t equals = argument.find('=');
+  const TOptionSpec* spec = FindOption(argument.substr(0, equals));
+  if (spec == nullptr) {
+    return "unknown option " + Quoted(argument.substr(0, equals)) + "; --help lists the options";
+  }
+  const auto index = static_cast<std::size_t>(spec - kOptions.data());
+  if (parse.given[index]) return std::string(spec->name) + " was given twice";
+  parse.given[index] = true;
+  const bool given_with_equals = equals != std::string_view::npos;
+  if (spec->value_name.empty()) {
+    if (given_with_equals) return std::string(spec->name) + " takes no value";
+    if (spec->flag != nullptr) parse.options.*spec->flag = true;
+    parse.action = spec->action;
+    return {};
+  }
+  if (given_with_equals) return StoreValue(*spec, argument.substr(equals + 1), true, parse.options);
+  if (at + 1 == arguments.size()) {
+    return std::string(spec->name) + " needs a value: " + std::string(spec->value_name);
+  }
+  return StoreValue(*spec, arguments[++at], false, parse.options);
+}
+
+// Which of the file options name standard output.
+std::vector<std::string_view> StandardOutputOptions(const TOptions& options) {
+  std::vector<std::string_view> names;
+  for (const TOptionSpec& spec : kOptions) {
+    if (spec.file != nullptr && options.*spec.file == kStandardOutput) names.push_back(spec.name);
+  }
+  return names;
+}
+
+bool Given(const TParse& parse, std::string_view name) {
+  return parse.given[static_cast<std::size_t>(FindOption(name) - kOptions.data())];
+}
+
+// The options that cannot go together, or not without another.
+std::string CombinationProblem(const TParse& parse) {
+  const TOptions& options = parse.options;
+  for (const std::string_view explore_only : {"--keys", "--lang"}) {
+    if (Given(parse, explore_only) && !options.Explore) {
+      return std::string(explore_only) + " works only with --explore";
+    }
+  }
+  if (options.Scale != 0 && options.Headless()) {
+    return "--scale sets the size of the window, and --screenshot runs without one";
+  }
+  const std::vector<std::string_view> to_standard_output = StandardOutputOptions(options);
+  if (to_standard_output.size() > 1) {
+    return "only one output can go to standard output, and " + std::string(to_standard_output[0]) +
+           " and " + std::string(to_standard_output[1]) + " both name '-'";
+  }
+  if (!to_standard_output.empty() && options.Report) {
+    return "--report prints on standard output, so " + std::string(to_standard_output[0]) +
+           " cannot name '-' as well";
   }
   return {};
 }
 
-// The checks that CLI11 does not make: empty names, output folders, one file named twice.
-std::string OutputsProblem(const std::array<TOutputOption, 3>& outputs) {
-  for (const TOutputOption& output : outputs) {
-    if (output.option->count() == 0) continue;
-    const std::string problem = OutputPathProblem(*output.path);
-    if (!problem.empty()) return std::string(output.name) + ": " + problem;
+// Every argument in turn; returns a usage error, empty if none.
+std::string Parse(std::span<const char* const> arguments, TParse& parse) {
+  for (std::size_t at = 0; at < arguments.size() && parse.action == TAction::kRun; ++at) {
+    const std::string_view argument = arguments[at];
+    if (!LooksLikeOption(argument) || argument == "--") {
+      return "unexpected argument " + Quoted(argument) + "; --help lists the options";
+    }
+    if (std::string error = TakeOption(arguments, at, parse); !error.empty()) return error;
   }
-  return SameFileProblem(outputs);
+  return parse.action == TAction::kRun ? CombinationProblem(parse) : std::string();
 }
 
-// The explore mode's options; --keys and --lang need --explore.
-void AddExploreOptions(CLI::App& app, TOptions& options) {
-  CLI::Option* explore =
-      app.add_flag("--explore", options.Explore, "Keep the screen open and change it with keys");
-  app.add_option("--keys", options.Keys,
-                 "Keys applied first in explore mode, e.g. \"T I 2 L <Left>\"")
-      ->type_name("KEYS")
-      ->needs(explore)
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            std::string problem;
-            return ParseKeyNames(text, problem) ? std::string{} : problem;
-          },
-          "", "keys"));
-  app.add_option_function<std::string>(
-         "--lang", [&options](const std::string& lang) { options.English = lang == "en"; },
-         "Labels in explore mode: ru (the default) or en")
-      ->type_name("ru|en")
-      ->needs(explore)
-      ->check(CLI::Validator(
-          [](const std::string& lang) {
-            return lang == "ru" || lang == "en" ? std::string{}
-                                                : "'" + lang + "' is not a language: ru or en";
-          },
-          "", "lang"));
-}
-
-void AddOptions(CLI::App& app, TOptions& options, std::string& clock,
-                std::array<TOutputOption, 3>& outputs) {
-  outputs = {{{"--screenshot", &options.Screenshot, nullptr},
-              {"--wav", &options.Wav, nullptr},
-              {"--series", &options.Series, nullptr}}};
-  outputs[0].option = app.add_option(outputs[0].name, options.Screenshot,
-                                     "Run without a window and save the final screen as a PNG");
-  outputs[1].option = app.add_option(outputs[1].name, options.Wav,
-                                     "Save the closing tone as a WAV file, as it sounds");
-  outputs[2].option = app.add_option(outputs[2].name, options.Series,
-                                     "Save the five measurement series as a CSV table");
-  outputs[0].option->type_name("FILE.png");
-  outputs[1].option->type_name("FILE.wav");
-  outputs[2].option->type_name("FILE.csv");
-  app.add_option("--clock", clock, "The time of day that seeds the random source")
-      ->type_name("HH:MM:SS.cc")
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            return ParseClock(text) ? std::string{}
-                                    : "'" + text + "' is not a time of day HH:MM:SS.cc";
-          },
-          "", "clock"));
-  app.add_option("--scale", options.Scale, "Window pixels per screen pixel (window only)")
-      ->type_name("K")
-      ->check(CLI::Range(kMinScale, kMaxScale))
-      ->excludes(outputs[0].option);
-  app.add_flag("--mute", options.Mute, "Use no audio device");
-  app.add_flag("--report", options.Report,
-               "Print the five names with their means and standard deviations");
-  app.add_flag("--no-wait", options.NoWait, "End without waiting for a key");
-  AddExploreOptions(app, options);
-  for (CLI::Option* option : app.get_options()) {
-    option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-  }
-  app.set_version_flag("--version", std::string(kProgramName) + " " + MEASDEMO_VERSION);
+// Writes --help's or --version's text; a full disk or a closed pipe is reported like any other
+// output that cannot be written.
+TExitCode Print(const std::string& text, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return TExitCode::kOk;
+  const int error = errno;
+  err << kProgramName << ": cannot write to standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return TExitCode::kOutputFailed;
 }
 
 }  // namespace
 
-std::string OutputPathProblem(const std::string& path) {
-  if (path.empty()) return "the file name is empty";
-  const fs::path file(path);
-  if (!file.has_filename()) return "'" + path + "' names a folder, not a file";
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::error_code failure;
-  if (!fs::is_directory(folder, failure))
-    return "the folder '" + folder.string() + "' does not exist";
-  if (fs::is_directory(file, failure)) return "'" + path + "' is a folder";
-  // The file is written beside its target and renamed over it, which would replace a device,
-  // a pipe or a socket rather than write into it.
-  const fs::file_status existing = fs::status(file, failure);
-  if (fs::exists(existing) && !fs::is_regular_file(existing)) {
-    return "'" + path + "' exists and is not a regular file";
+std::string HelpText() {
+  std::string text = "Usage: measdemo [OPTION]...\n\n";
+  text += Wrapped(
+      "A teaching demonstration on the statistics of measurement: 2,000 simulated measurements "
+      "of each of five quantities of one part, shown as distribution functions and histograms "
+      "on a 640x480, 16-colour screen.",
+      0);
+  text += "\n";
+  text += Wrapped(
+      "With no options it opens a window, draws the five quantities, sounds a 2,000 Hz tone "
+      "and waits for one key.",
+      0);
+  text += "\nOptions:\n";
+  for (const TOptionSpec& spec : kOptions) {
+    text += "  ";
+    if (!spec.alias.empty()) text.append(spec.alias).append(", ");
+    text.append(spec.name);
+    if (!spec.value_name.empty()) text.append(" ").append(spec.value_name);
+    text += '\n' + Wrapped(spec.help, 6);
   }
-  if (!FolderTakesNewFiles(folder)) {
-    return "cannot write into the folder '" + folder.string() + "': " + std::strerror(errno);
-  }
-  return {};
+  text += '\n';
+  text += Wrapped(
+      "A FILE of - writes that output to standard output; only one output may go there, and not "
+      "together with --report.",
+      0);
+  text += "\nExamples:\n";
+  AppendIndented(text, kExamples);
+  text += "\nExit codes:\n";
+  AppendIndented(text, kExitCodes);
+  return text;
 }
 
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
                                                    std::ostream& out, std::ostream& err) {
-  CLI::App app{
-      "Statistics of measurement: five simulated series of 2,000 measurements, each shown as "
-      "its distribution function and its histogram.",
-      std::string(kProgramName)};
-  TOptions options;
-  std::string clock;
-  std::array<TOutputOption, 3> outputs{};
-  AddOptions(app, options, clock, outputs);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& success) {
-    app.exit(success, out, err);
-    return TExitCode::kOk;
-  } catch (const CLI::ParseError& error) {
-    err << kProgramName << ": " << OneLine(error.what()) << '\n';
+  TParse parse;
+  // A program started with an empty argument list (argc 0) has no arguments either.
+  const std::span<const char* const> arguments(argc > 1 ? argv + 1 : argv,
+                                               argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  if (const std::string error = Parse(arguments, parse); !error.empty()) {
+    err << kProgramName << ": " << error << '\n';
     return TExitCode::kUsage;
   }
-  if (const std::string problem = OutputsProblem(outputs); !problem.empty()) {
-    err << kProgramName << ": " << problem << '\n';
-    return TExitCode::kUsage;
+  switch (parse.action) {
+    case TAction::kHelp:
+      return Print(HelpText(), out, err);
+    case TAction::kVersion:
+      return Print(std::string(kProgramName) + " " + MEASDEMO_VERSION + "\n", out, err);
+    case TAction::kRun:
+      break;
   }
-  if (!clock.empty()) options.Clock = ParseClock(clock);
-  return options;
+  return parse.options;
 }
 
 }  // namespace program

@@ -32,18 +32,23 @@ struct TOptions {
   bool Headless() const { return !Screenshot.empty(); }
 };
 
+// The file name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 inline constexpr int kMinScale = 1;
 inline constexpr int kMaxScale = 8;
 
-// Parses and checks the whole command line before anything runs: every value, and every output
-// file's folder (it must exist and take a new file). Gives the options to run with, or the exit
-// code to end with at once: after --help or --version (written to `out`), or after a usage error
-// (one line on `err`).
+// Parses and checks the whole command line: every option and value, and the options against
+// each other (the output files themselves are checked by Outputs::Prepare). Gives the options to
+// run with, or the exit code to end with at once: after --help or --version, written to `out`
+// (a failed write gives one line on `err` and exit code 3), or after a usage error (one line on
+// `err`, exit code 2).
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
                                                    std::ostream& out, std::ostream& err);
 
-// Why a new file cannot be written at `path` (empty name, missing or unwritable folder, a folder
-// in its place); empty if it can. Leaves nothing behind.
-std::string OutputPathProblem(const std::string& path);
+// What --help prints: every option with its default, examples and the exit codes, in lines of
+// at most kHelpWidth characters.
+std::string HelpText();
+inline constexpr std::size_t kHelpWidth = 79;
 
 }  // namespace program

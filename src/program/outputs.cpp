@@ -1,5 +1,8 @@
 #include "program/outputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +10,9 @@
 
 #include "graph/graph.h"
 #include "platform/cp866.h"
+#include "platform/quote.h"
+#include "platform/signals_held.h"
+#include "program/interrupt.h"
 
 namespace program {
 namespace {
@@ -39,11 +45,13 @@ int LongestSeries(const TInstruments& parts) {
   return longest;
 }
 
-// The report on standard output; a full disk or a closed pipe is an output failure like any other.
-std::string WriteReport(const std::string& report) {
-  const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size();
-  if (written && std::fflush(stdout) == 0) return {};
-  return std::string("cannot write the report to standard output: ") + std::strerror(errno);
+std::string WriteText(std::FILE* file, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), file);
+  return {};
+}
+
+std::string Named(std::string_view option, const std::string& problem) {
+  return std::string(option) + ": " + problem;
 }
 
 }  // namespace
@@ -60,16 +68,141 @@ std::string SeriesCsv(const TInstruments& parts) {
   return csv;
 }
 
-std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
-                         const platform::WavRecorder& recording, const std::string* report) {
-  std::string error;
-  if (!options.Screenshot.empty()) error = platform::WritePng(graph::Screen(), options.Screenshot);
-  if (error.empty() && !options.Wav.empty()) error = recording.Save(options.Wav);
-  if (error.empty() && !options.Series.empty()) {
-    error = platform::WriteWholeFile(options.Series, SeriesCsv(parts));
+bool OccupyClosedStandardStreams() {
+  bool output_closed = false;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this very one.
+    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == fd) {
+      output_closed = output_closed || fd == STDOUT_FILENO;
+    }
   }
-  if (error.empty() && options.Report) {
-    error = WriteReport(report != nullptr ? *report : ReportText(parts));
+  return output_closed;
+}
+
+// One kind of output: the option that asks for it, where its file name is, what a message calls
+// it, and whether it is binary data that would garble a terminal.
+struct Outputs::TSpec {
+  std::string_view option;
+  std::string TOptions::*path;  // nullptr: always standard output
+  TKind kind;
+  std::string_view what;
+  bool binary;
+};
+
+namespace {
+
+constexpr Outputs::TSpec kFileOutputs[] = {
+    {"--screenshot", &TOptions::Screenshot, Outputs::TKind::kScreenshot, "the screenshot", true},
+    {"--wav", &TOptions::Wav, Outputs::TKind::kWav, "the tone", true},
+    {"--series", &TOptions::Series, Outputs::TKind::kSeries, "the series", false},
+};
+constexpr Outputs::TSpec kReport{"--report", nullptr, Outputs::TKind::kReport, "the report", false};
+
+platform::TBodyWriter BodyOf(Outputs::TKind kind, const TRunResults& results) {
+  switch (kind) {
+    case Outputs::TKind::kScreenshot:
+      return [](std::FILE* file) { return platform::WritePngBody(graph::Screen(), file); };
+    case Outputs::TKind::kWav:
+      return [&results](std::FILE* file) { return results.Recording.WriteBody(file); };
+    case Outputs::TKind::kSeries:
+      return [&results](std::FILE* file) { return WriteText(file, SeriesCsv(results.Parts)); };
+    case Outputs::TKind::kReport:
+      return [&results](std::FILE* file) {
+        return WriteText(file,
+                         results.Report != nullptr ? *results.Report : ReportText(results.Parts));
+      };
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Outputs::Prepare(const TOptions& options, bool standard_output_closed) {
+  if (options.Report) standard_output_ = &kReport;
+  for (const TSpec& spec : kFileOutputs) {
+    const std::string& path = options.*spec.path;
+    if (path.empty()) continue;
+    if (path == kStandardOutput) {
+      standard_output_ = &spec;
+      continue;
+    }
+    files_.push_back({&spec, std::make_unique<platform::OutputFile>(path)});
+    if (const std::string problem = files_.back().file->Check(); !problem.empty()) {
+      return Named(spec.option, problem);
+    }
+  }
+  if (standard_output_ != nullptr && standard_output_closed) {
+    return Named(standard_output_->option, "standard output is closed");
+  }
+  if (standard_output_ != nullptr && standard_output_->binary && isatty(STDOUT_FILENO) == 1) {
+    return Named(standard_output_->option, "standard output is a terminal, which " +
+                                               std::string(standard_output_->what) +
+                                               " would garble");
+  }
+  if (std::string problem = CheckFiles(standard_output_ != nullptr); !problem.empty()) {
+    return problem;
+  }
+  for (const TFile& output : files_) {
+    if (const std::string problem = output.file->Create(); !problem.empty()) {
+      return Named(output.spec->option, problem);
+    }
+  }
+  return {};
+}
+
+std::string Outputs::CheckFiles(bool uses_standard_output) const {
+  const std::optional<platform::TFileId> program = platform::FileAt("/proc/self/exe");
+  const std::optional<platform::TFileId> standard_output =
+      uses_standard_output ? platform::RegularFileOpenAt(STDOUT_FILENO) : std::nullopt;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const TFile& output = files_[i];
+    if (program && output.file->Is(*program)) {
+      return Named(output.spec->option,
+                   platform::Quoted(output.file->path()) + " is this program itself");
+    }
+    if (standard_output && output.file->Is(*standard_output)) {
+      return Named(output.spec->option,
+                   platform::Quoted(output.file->path()) + " is where standard output goes");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (output.file->SameFileAs(*files_[j].file)) {
+        return std::string(files_[j].spec->option) + " and " + std::string(output.spec->option) +
+               " name the same file";
+      }
+    }
+  }
+  return {};
+}
+
+std::string Outputs::Write(const TRunResults& results) const {
+  for (const TFile& output : files_) {
+    const std::string error = output.file->Write(BodyOf(output.spec->kind, results));
+    if (!error.empty()) return error;
+  }
+  EndIfInterrupted();
+  if (standard_output_ != nullptr) {
+    if (const std::string error = WriteStandardOutput(results); !error.empty()) {
+      EndIfInterrupted();
+      return error;
+    }
+  }
+  const platform::AsyncSignalsHeld held;
+  EndIfInterrupted();
+  for (const TFile& output : files_) {
+    if (const std::string error = output.file->Commit(); !error.empty()) return error;
+  }
+  return {};
+}
+
+// A failed write, a closed pipe (EPIPE, as SIGPIPE is caught) or a full disk, is an output
+// failure like any other.
+std::string Outputs::WriteStandardOutput(const TRunResults& results) const {
+  errno = 0;
+  std::string error = BodyOf(standard_output_->kind, results)(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    error = "cannot write " + std::string(standard_output_->what) +
+            " to standard output: " + std::strerror(errno);
   }
   return error;
 }

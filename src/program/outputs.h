@@ -1,10 +1,14 @@
 // What the demonstration leaves besides its screen: the text blocks as plain text, the five
-// measurement tables as CSV, and the files the options ask for.
+// measurement tables as CSV, and the files and standard output that the options ask for.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/image.h"
+#include "platform/output_file.h"
 #include "program/options.h"
 #include "program/report.h"
 #include "program/scenario.h"
@@ -16,10 +20,47 @@ namespace program {
 // cell empty.
 std::string SeriesCsv(const TInstruments& parts);
 
-// Writes the files the options name and prints the report if asked: ReportText(parts), or
-// `report` when one is given. Returns the first error text, empty on success.
-std::string WriteOutputs(const TOptions& options, const TInstruments& parts,
-                         const platform::WavRecorder& recording,
-                         const std::string* report = nullptr);
+// Opens /dev/null on whichever of standard input, output and error the program was started
+// without, so that no file it opens later takes their place. Gives whether standard output was
+// among them.
+bool OccupyClosedStandardStreams();
+
+// What a run leaves for its outputs.
+struct TRunResults {
+  const TInstruments& Parts;
+  const platform::WavRecorder& Recording;
+  const std::string* Report = nullptr;  // the report's text; nullptr: ReportText(Parts)
+};
+
+// The outputs of one run: prepared before it, written after it, all or none.
+class Outputs {
+ public:
+  // Checks every output that `options` name and creates the files' temporary files (OutputFile).
+  // Refused too: one file named twice (also as two names of one file, or as the file that
+  // standard output goes to), the program's own executable, a closed standard output, and a PNG
+  // or WAV file to a terminal. Returns the first problem, naming its option; empty if none.
+  std::string Prepare(const TOptions& options, bool standard_output_closed);
+
+  // Writes every file's body into its temporary file, then standard output; then, with every
+  // asynchronous signal held, puts the files in place. An interrupt that comes before that ends
+  // the program (EndInterrupted) with no file put in place. Returns the first error, empty on
+  // success.
+  std::string Write(const TRunResults& results) const;
+
+  enum class TKind { kScreenshot, kWav, kSeries, kReport };
+  struct TSpec;
+
+ private:
+  struct TFile {
+    const TSpec* spec;
+    std::unique_ptr<platform::OutputFile> file;
+  };
+
+  std::string CheckFiles(bool uses_standard_output) const;
+  std::string WriteStandardOutput(const TRunResults& results) const;
+
+  std::vector<TFile> files_;
+  const TSpec* standard_output_ = nullptr;
+};
 
 }  // namespace program

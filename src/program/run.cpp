@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "backends/window/window_loader.h"
 #include "graph/graph.h"
 #include "platform/image.h"
+#include "platform/output_file.h"
 #include "platform/ports.h"
 #include "program/clock_reading.h"
 #include "program/exit_code.h"
@@ -42,9 +44,10 @@ void Warn(const char* line) {
 }
 
 // Called from the window system's handler of a broken connection, which must not return. Nothing
-// has been written yet: output files are written only at the end of a complete run.
+// has been put in place yet: output files are, only at the end of a complete run.
 [[noreturn]] void EndDisplayLost() {
   constexpr std::string_view kLine = "measdemo: the connection to the display was lost\n";
+  platform::DiscardTemporaryFiles();
   std::fflush(stdout);
   const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
   static_cast<void>(written);
@@ -75,9 +78,8 @@ std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
   return Demonstrate(backend);
 }
 
-TExitCode Run(const TOptions& options) {
+TExitCode Run(const TOptions& options, const Outputs& outputs) {
   InstallFaultHandler();
-  InstallInterruptHandlers();
   if (options.Clock) FixClock(*options.Clock);
   platform::WavRecorder recording;
   std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
@@ -106,35 +108,74 @@ TExitCode Run(const TOptions& options) {
   }
   EndIfInterrupted();
   const std::string* report = explore_report ? &*explore_report : nullptr;
-  if (const std::string error = WriteOutputs(options, *parts, recording, report); !error.empty()) {
+  if (const std::string error = outputs.Write({*parts, recording, report}); !error.empty()) {
     Complain(error);
     return TExitCode::kOutputFailed;
   }
   return TExitCode::kOk;
 }
 
-// The end of a headless run, all of whose outputs are written and closed: standard output and
-// error are flushed, and the process ends without the C++ runtime's static destructors (its
-// streams and locales), which cost a sizeable share of so short a run; the system reclaims the
-// rest. Sanitizer builds end normally, so that the leak check still runs.
-void EndHeadlessRun(int code) {
+// The end of a complete headless run, all of whose files are in place: standard output and error
+// are flushed, and the process ends without the C++ runtime's static destructors (its streams and
+// locales), which cost a sizeable share of so short a run; the system reclaims the rest.
+// Sanitizer builds end normally, so that the leak check still runs.
+void EndCompleteHeadlessRun() {
 #ifndef __SANITIZE_ADDRESS__
+  platform::DiscardTemporaryFiles();
   std::fflush(nullptr);
-  std::_Exit(code);
-#else
-  static_cast<void>(code);
+  std::_Exit(ToInt(TExitCode::kOk));
 #endif
+}
+
+// Everything is checked, and every output file's temporary file made, before anything runs.
+TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
+  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
+  const auto& options = std::get<TOptions>(parsed);
+  Outputs outputs;
+  if (const std::string problem = outputs.Prepare(options, standard_output_closed);
+      !problem.empty()) {
+    Complain(problem);
+    return TExitCode::kUsage;
+  }
+  EndIfInterrupted();
+  const TExitCode code = Run(options, outputs);
+  if (code == TExitCode::kOk && options.Headless()) EndCompleteHeadlessRun();
+  return code;
+}
+
+// One line without allocating: the allocation just failed.
+void ReportOutOfMemory() {
+  constexpr std::string_view kLine = "measdemo: out of memory\n";
+  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
+  static_cast<void>(written);
+}
+
+// When memory is so short that not even the exception can be made (its emergency reserve is
+// taken at start-up, and may be missing), or where it could not pass (a destructor, a noexcept
+// function), a failed allocation ends the program here instead of in std::terminate.
+[[noreturn]] void EndOutOfMemory() {
+  platform::DiscardTemporaryFiles();
+  ReportOutOfMemory();
+  std::_Exit(ToInt(TExitCode::kOutOfMemory));
 }
 
 }  // namespace
 
+void InstallHandlers() {
+  InstallInterruptHandlers();
+  std::set_new_handler(EndOutOfMemory);
+}
+
 int Main(int argc, char** argv) {
-  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
-  if (const auto* code = std::get_if<TExitCode>(&parsed)) return ToInt(*code);
-  const TOptions& options = std::get<TOptions>(parsed);
-  const int code = ToInt(Run(options));
-  if (options.Headless()) EndHeadlessRun(code);
-  return code;
+  InstallHandlers();
+  const bool standard_output_closed = OccupyClosedStandardStreams();
+  try {
+    return ToInt(ParseAndRun(argc, argv, standard_output_closed));
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    return ToInt(TExitCode::kOutOfMemory);
+  }
 }
 
 }  // namespace program

@@ -13,7 +13,7 @@ bool VgaStartup() {
   std::int16_t GraphMode = graph::VGAHi;
   graph::InitGraph(GraphDriver, GraphMode, "");
   if (graph::GraphResult() == graph::grOk) return true;
-  console::Write("  Sorry, VGA or SVGA support only...\r\n");
+  console::Write("  Sorry, VGA or SVGA support only...\n");
   return false;
 }
 

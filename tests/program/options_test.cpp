@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/program/run_program.h"
 
@@ -45,34 +47,6 @@ TEST(ParseClock, AcceptsExactlyHoursMinutesSecondsAndHundredths) {
   }
 }
 
-TEST(OutputPathProblem, NamesWhatStandsInTheWayAndLeavesNothingBehind) {
-  const testing_support::TempFolder folder;
-  std::ofstream(folder / "existing.csv") << "old";
-  struct TCase {
-    std::string path;
-    const char* problem;  // empty: none
-  };
-  const TCase cases[] = {
-      {folder / "new.png", ""},
-      {folder / "existing.csv", ""},
-      {"", "empty"},
-      {folder / "missing/new.png", "does not exist"},
-      {folder.path().string(), "is a folder"},
-      {folder.path().string() + "/", "names a folder"},
-      {"/proc/new.png", "cannot write"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.path);
-    const std::string problem = program::OutputPathProblem(c.path);
-    if (*c.problem == '\0') {
-      EXPECT_EQ(problem, "");
-    } else {
-      EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
-    }
-  }
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"existing.csv"});
-}
-
 TEST(ParseCommandLine, NoOptionsMeansTheWindowWithSoundAndTheFinalKey) {
   const char* argv[] = {"measdemo"};
   std::ostringstream out, err;
@@ -86,6 +60,66 @@ TEST(ParseCommandLine, NoOptionsMeansTheWindowWithSoundAndTheFinalKey) {
   EXPECT_FALSE(options.Clock.has_value());
   EXPECT_EQ(options.Scale, 0);
   EXPECT_EQ(out.str() + err.str(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The options in one line, with only what differs from no options at all.
+std::string Described(const program::TOptions& options) {
+  std::string text;
+  if (!options.Screenshot.empty()) text += " screenshot " + options.Screenshot;
+  if (!options.Wav.empty()) text += " wav " + options.Wav;
+  if (!options.Series.empty()) text += " series " + options.Series;
+  if (options.Clock) {
+    text += " clock " + std::to_string(options.Clock->Hours) + ":" +
+            std::to_string(options.Clock->Minutes) + ":" + std::to_string(options.Clock->Seconds) +
+            "." + std::to_string(options.Clock->Hundredths);
+  }
+  if (options.Mute) text += " mute";
+  if (options.Report) text += " report";
+  if (options.NoWait) text += " no-wait";
+  if (options.Scale != 0) text += " scale " + std::to_string(options.Scale);
+  return text;
+}
+
+TEST(ParseCommandLine, StoresEachValueAsGiven) {
+  struct TCase {
+    std::vector<const char*> args;
+    const char* options;
+  };
+  const TCase cases[] = {
+      {{"--screenshot=--report"}, " screenshot --report"},
+      {{"--screenshot", "-"}, " screenshot -"},
+      {{"--series", "-", "--screenshot", "a.png"}, " screenshot a.png series -"},
+      {{"--wav", "a b.wav", "--mute"}, " wav a b.wav mute"},
+      {{"--screenshot", "x=y.png"}, " screenshot x=y.png"},
+      {{"--screenshot=a=b.png"}, " screenshot a=b.png"},
+      {{"--scale", "8"}, " scale 8"},
+      {{"--scale=1", "--no-wait"}, " no-wait scale 1"},
+      {{"--report", "--clock", "12:34:56.78"}, " clock 12:34:56.78 report"},
+      {{"--clock=00:00:00.00"}, " clock 0:0:0.0"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<const char*> argv{"measdemo"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.options);
+    std::ostringstream out, err;
+    const auto parsed =
+        program::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    ASSERT_TRUE(std::holds_alternative<program::TOptions>(parsed)) << err.str();
+    EXPECT_EQ(Described(std::get<program::TOptions>(parsed)), c.options);
+    EXPECT_EQ(out.str() + err.str(), "");
+  }
+}
+
+TEST(ParseCommandLine, AnEmptyArgumentListIsNoOptions) {
+  const char* argv[] = {nullptr};
+  std::ostringstream out, err;
+  const auto parsed = program::ParseCommandLine(0, argv, out, err);
+  ASSERT_TRUE(std::holds_alternative<program::TOptions>(parsed));
+  EXPECT_FALSE(std::get<program::TOptions>(parsed).Headless());
 }
 
 }  // namespace

@@ -66,6 +66,25 @@ int ExitCodeOf(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void Record(int status, TRun& run) {
+  run.exit_code = ExitCodeOf(status);
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// Waits for `pid` until `deadline`, then kills it; gives its status.
+int WaitUntil(pid_t pid, Clock::time_point deadline) {
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return status;
+}
+
 // Reads both pipes to their ends or until the deadline; true if both ended.
 bool Collect(int out_fd, int err_fd, TRun& run, Clock::time_point deadline) {
   std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
@@ -119,7 +138,58 @@ TRun RunProgram(const std::string& program, const std::vector<std::string>& args
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  run.exit_code = ExitCodeOf(status);
+  Record(status, run);
+  return run;
+}
+
+BackgroundRun::BackgroundRun(const std::string& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& scratch, const TBackgroundSetup& setup)
+    : scratch_(scratch) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string out = (scratch / "stdout").string(), err = (scratch / "stderr").string();
+  if (setup.standard_output) {
+    posix_spawn_file_actions_adddup2(&actions, *setup.standard_output, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> argv = Argv(program, args);
+  std::vector<std::string> env = ChildEnvironment();
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (setup.signals_blocked_at_start) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+      sigaddset(&blocked, signal);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  }
+  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes,
+                                  Pointers(argv).data(), Pointers(env).data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (!finished_) Finish(std::chrono::seconds(0));
+}
+
+void BackgroundRun::Signal(int signal) {
+  kill(pid_, signal);
+}
+
+TRun BackgroundRun::Finish(std::chrono::seconds limit) {
+  finished_ = true;
+  TRun run;
+  Record(WaitUntil(pid_, Clock::now() + limit), run);
+  run.out = ReadFileBytes((scratch_ / "stdout").string());
+  run.err = ReadFileBytes((scratch_ / "stderr").string());
   return run;
 }
 
@@ -235,6 +305,18 @@ std::vector<std::string> TempFolder::Entries() const {
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+const std::vector<std::string> kOutputFiles = {"s.csv", "s.png", "t.wav"};
+
+std::vector<std::string> AllOutputsArgs(const TempFolder& folder) {
+  return {"--screenshot", folder / "s.png", "--wav",    folder / "t.wav",
+          "--series",     folder / "s.csv", "--report", "--clock",
+          "12:34:56.78",  "--mute",         "--no-wait"};
 }
 
 }  // namespace testing_support

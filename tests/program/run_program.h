@@ -13,6 +13,7 @@ namespace testing_support {
 
 struct TRun {
   int exit_code = -1;  // -1 if it did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
   std::string out;
   std::string err;
 };
@@ -21,6 +22,34 @@ struct TRun {
 // without DISPLAY and WAYLAND_DISPLAY (no test here wants a real window). Kills it after `limit`.
 TRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                 std::chrono::seconds limit = std::chrono::seconds(30));
+
+// The program started in the background, standard input from /dev/null, standard output and
+// error into files in `scratch` (standard output to `standard_output` instead, if given), so
+// that a test can send it a signal at a chosen moment.
+struct TBackgroundSetup {
+  std::optional<int> standard_output = std::nullopt;
+  // The program starts with the signals that it handles blocked: one sent while the dynamic
+  // loader still runs, before any code of the program can, waits for the program to unblock it.
+  bool signals_blocked_at_start = false;
+};
+
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& program, const std::vector<std::string>& args,
+                const std::filesystem::path& scratch, const TBackgroundSetup& setup = {});
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  void Signal(int signal);
+  // Waits for the end (killing it after `limit`) and gives what it did.
+  TRun Finish(std::chrono::seconds limit = std::chrono::seconds(30));
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path scratch_;
+  bool finished_ = false;
+};
 
 // The program on a pseudo-terminal: standard input, output and error are its slave side.
 class TerminalRun {
@@ -69,5 +98,13 @@ class TempFolder {
 };
 
 std::string ReadFileBytes(const std::string& path);
+
+// How many lines `text` has: its line feeds.
+int LineCount(const std::string& text);
+
+// A headless run with a fixed clock that writes every output: the three files into `folder`
+// (kOutputFiles) and the report to standard output; no sound, no final key.
+std::vector<std::string> AllOutputsArgs(const TempFolder& folder);
+extern const std::vector<std::string> kOutputFiles;  // as TempFolder::Entries sorts them
 
 }  // namespace testing_support

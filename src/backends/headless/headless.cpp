@@ -1,14 +1,16 @@
 #include "backends/headless/headless.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
+
+#include "platform/signals_held.h"
 
 namespace backends {
 
@@ -36,29 +38,10 @@ class RawTerminal {
 
 namespace {
 
-// SIGINT and SIGTERM held back for its lifetime, so that a request cannot slip in between
-// looking at the flag and starting to wait; `unblocked()` is the mask to wait with.
-class InterruptsHeld {
- public:
-  InterruptsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &held, &unblocked_);
-  }
-  ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &unblocked_, nullptr); }
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-  const sigset_t* unblocked() const { return &unblocked_; }
-
- private:
-  sigset_t unblocked_{};
-};
-
-// Waits until the terminal has input (or has gone away).
+// Waits until the terminal has input (or has gone away). Signals are held but for the wait itself,
+// so that a request cannot slip in between looking at the flag and starting to wait.
 devices::TKeyResult AwaitKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
-  const InterruptsHeld held;
+  const platform::AsyncSignalsHeld held;
   while (interrupt_request == 0) {
     pollfd input{fd, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, held.unblocked());
@@ -110,6 +93,7 @@ std::string ReadKeyBytes(int fd) {
 
 devices::TKeyResult HeadlessBackend::WaitForKey() {
   if (isatty(STDIN_FILENO) == 0) return devices::TKeyResult::kKey;
+  std::fputs("measdemo: press a key to end\n", stderr);
   return WaitForTerminalKey(STDIN_FILENO, interrupt_request_);
 }
 

@@ -24,8 +24,9 @@ class HeadlessBackend final : public devices::Backend {
   devices::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return nullptr; }
   void Present() override {}
-  // With standard input a terminal: discards what was typed, then reads one key in raw mode.
-  // Otherwise there is no key to wait for, and the wait ends at once.
+  // With standard input a terminal: says so on standard error ("press a key to end"), discards
+  // what was typed, then reads one key in raw mode. Otherwise there is no key to wait for, and
+  // the wait ends at once.
   devices::TKeyResult WaitForKey() override;
   // With standard input a terminal: the next key typed. The terminal stays in raw mode from the
   // first key read on, so that keys typed in between are neither echoed nor held back, until a

@@ -1,0 +1,115 @@
+// The program under resource limits: a file size limit, short memory, few file descriptors. Each
+// ends with one line on standard error and a documented exit code, with every output complete
+// or none put in place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/program/run_program.h"
+
+namespace {
+
+using testing_support::LineCount;
+using testing_support::ReadFileBytes;
+using testing_support::RunProgram;
+using testing_support::TempFolder;
+using testing_support::TRun;
+
+using testing_support::kOutputFiles;
+constexpr const char* kOld = "old";
+
+// The run with every output, under `limit` (the arguments of the shell's ulimit).
+TRun RunLimited(const std::string& limit, const TempFolder& folder) {
+  std::vector<std::string> args{"-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
+                                MEASDEMO_BINARY};
+  const std::vector<std::string> outputs = testing_support::AllOutputsArgs(folder);
+  args.insert(args.end(), outputs.begin(), outputs.end());
+  return RunProgram("/bin/sh", args);
+}
+
+// The dynamic loader could not load the program's libraries: none of its code ran.
+bool NeverStarted(const TRun& run) {
+  return run.exit_code == 127 &&
+         run.err.find("error while loading shared libraries") != std::string::npos;
+}
+
+bool Untouched(const TempFolder& folder, bool old_files) {
+  if (!old_files) return folder.Entries().empty();
+  if (folder.Entries() != kOutputFiles) return false;
+  return std::all_of(kOutputFiles.begin(), kOutputFiles.end(), [&folder](const std::string& name) {
+    return ReadFileBytes(folder / name) == kOld;
+  });
+}
+
+void PutOldFiles(const TempFolder& folder) {
+  for (const std::string& name : kOutputFiles) std::ofstream(folder / name) << kOld;
+}
+
+// The PNG is about 6 KB, the WAV 13 KB and the CSV 100 KB: each limit stops another of them.
+TEST(ResourceLimits, AFileSizeLimitEndsWithExitCode3AndPutsNoFileInPlace) {
+  for (const char* limit : {"-f 4", "-f 8", "-f 64"}) {
+    for (const bool old_files : {false, true}) {
+      SCOPED_TRACE(std::string(limit) + (old_files ? " over old files" : ""));
+      const TempFolder folder;
+      if (old_files) PutOldFiles(folder);
+      const TRun run = RunLimited(limit, folder);
+      EXPECT_EQ(run.exit_code, 3);
+      EXPECT_EQ(LineCount(run.err), 1) << run.err;
+      EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+      EXPECT_TRUE(Untouched(folder, old_files));
+    }
+  }
+}
+
+// Below about 5 MB of address space the dynamic loader cannot map the libraries, and the program
+// never starts; above about 6 MB the run completes. In between, every allocation can fail.
+TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
+#ifdef MEASDEMO_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve far more address space than the limits here";
+#endif
+  int out_of_memory = 0, complete = 0;
+  for (int kilobytes = 4000; kilobytes <= 8000; kilobytes += 100) {
+    SCOPED_TRACE(std::to_string(kilobytes) + " KB");
+    const TempFolder folder;
+    const TRun run = RunLimited("-v " + std::to_string(kilobytes), folder);
+    if (NeverStarted(run)) continue;
+    if (run.exit_code == 0) {
+      ++complete;
+      EXPECT_EQ(folder.Entries(), kOutputFiles);
+      continue;
+    }
+    out_of_memory += run.exit_code == 5;
+    EXPECT_TRUE(run.exit_code == 5 || run.exit_code == 3) << run.exit_code << " " << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+  EXPECT_GT(out_of_memory, 0);
+  EXPECT_GT(complete, 0);
+}
+
+// Every output holds its folder and its temporary file open from the start.
+TEST(ResourceLimits, TooFewFileDescriptorsAreAUsageErrorBeforeTheRun) {
+  int refused = 0;
+  for (int descriptors = 4; descriptors <= 12; ++descriptors) {
+    SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
+    const TempFolder folder;
+    const TRun run = RunLimited("-n " + std::to_string(descriptors), folder);
+    if (NeverStarted(run)) continue;
+    if (run.exit_code == 0) {
+      EXPECT_EQ(folder.Entries(), kOutputFiles);
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("Too many open files"), std::string::npos) << run.err;
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
