@@ -182,7 +182,7 @@ async function waitForKeysRead(page, count) {
 
 // The first explore screen, then one key (T), then keys typed faster than the page redraws, each
 // against the native program's screen with those keys; Esc ends it. The keys given in the
-// address, and the language, work as --keys and --lang do.
+// address, the language and ?nowait=1 work as --keys, --lang and --no-wait do.
 async function checkExplore(browser, origin, expected, requests) {
   const page = await newPage(browser, requests);
   await page.goto(`${origin}/?explore=1&clock=${clocks[0]}`);
@@ -211,6 +211,12 @@ async function checkExplore(browser, origin, expected, requests) {
   await checkExploreScreen(page, nativeExplore('T I', ['--lang', 'en']), '?keys=T I&lang=en');
   await page.keyboard.press('KeyQ');
   check(await waitForState(page, ['ended']) === 'ended', 'explore: Q did not end it');
+
+  // Without the wait it ends after the address's keys, as --no-wait does.
+  await page.goto(`${origin}/?explore=1&clock=${clocks[0]}&keys=T&nowait=1`);
+  check(await waitForState(page, ['ended', 'exploring', 'failed']) === 'ended',
+    'explore with ?nowait=1: not ended');
+  await checkExploreScreen(page, nativeExplore('T'), 'explore with ?nowait=1');
   await page.close();
 }
 
