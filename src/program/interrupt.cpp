@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/output_file.h"
+#include "platform/temporary_names.h"
 #include "program/exit_code.h"
 
 namespace program {

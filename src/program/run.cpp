@@ -19,6 +19,7 @@
 #include "platform/image.h"
 #include "platform/output_file.h"
 #include "platform/ports.h"
+#include "platform/temporary_names.h"
 #include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "program/explore.h"
