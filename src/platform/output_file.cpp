@@ -10,32 +10,10 @@
 #include <cstring>
 
 #include "platform/quote.h"
+#include "platform/temporary_names.h"
 
 namespace platform {
 namespace {
-
-// Named temporary files not yet committed, where a signal path can find them without allocating.
-struct TNamedTemporary {
-  int folder = -1;
-  std::array<char, 48> name{};
-  volatile std::sig_atomic_t used = 0;
-};
-std::array<TNamedTemporary, 8> named_temporaries;
-
-int ClaimSlot() {
-  for (std::size_t i = 0; i < named_temporaries.size(); ++i) {
-    if (named_temporaries[i].used == 0 && named_temporaries[i].folder < 0) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-void ReleaseSlot(int slot) {
-  TNamedTemporary& temporary = named_temporaries[static_cast<std::size_t>(slot)];
-  temporary.used = 0;
-  temporary.folder = -1;
-}
 
 // ".measdemo-PID-N": short enough for any file system, and hidden.
 void TemporaryName(std::array<char, 48>& name) {
@@ -100,8 +78,8 @@ std::optional<TFileId> FileAt(const char* path) {
 
 OutputFile::~OutputFile() {
   if (named_slot_ >= 0) {
-    unlinkat(folder_, named_temporaries[static_cast<std::size_t>(named_slot_)].name.data(), 0);
-    ReleaseSlot(named_slot_);
+    unlinkat(folder_, TemporarySlot(named_slot_).name.data(), 0);
+    ReleaseTemporarySlot(named_slot_);
   }
   if (stream_ != nullptr) {
     std::fclose(stream_);
@@ -178,9 +156,9 @@ std::string OutputFile::OpenTemporary() {
 }
 
 std::string OutputFile::CreateNamed() {
-  const int slot = ClaimSlot();
+  const int slot = ClaimTemporarySlot();
   if (slot < 0) return "too many output files";
-  TNamedTemporary& temporary = named_temporaries[static_cast<std::size_t>(slot)];
+  TNamedTemporary& temporary = TemporarySlot(slot);
   temporary.folder = folder_;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     TemporaryName(temporary.name);
@@ -193,7 +171,7 @@ std::string OutputFile::CreateNamed() {
     if (errno != EEXIST) break;
   }
   std::string error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
-  ReleaseSlot(slot);
+  ReleaseTemporarySlot(slot);
   return error;
 }
 
@@ -206,10 +184,9 @@ std::string OutputFile::Write(const TBodyWriter& write_body) {
 
 std::string OutputFile::Commit() {
   if (named_slot_ >= 0) {
-    std::string error =
-        ReplaceByRename(named_temporaries[static_cast<std::size_t>(named_slot_)].name.data());
+    std::string error = ReplaceByRename(TemporarySlot(named_slot_).name.data());
     if (error.empty()) {
-      ReleaseSlot(named_slot_);
+      ReleaseTemporarySlot(named_slot_);
       named_slot_ = -1;
     }
     return error;
@@ -240,12 +217,6 @@ std::string OutputFile::ReplaceByRename(const char* temporary) const {
 
 std::string OutputFile::Failure(const std::string& what) const {
   return ErrnoText(what + " " + Quoted(path_));
-}
-
-void DiscardTemporaryFiles() {
-  for (TNamedTemporary& temporary : named_temporaries) {
-    if (temporary.used != 0) unlinkat(temporary.folder, temporary.name.data(), 0);
-  }
 }
 
 std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {

@@ -1,6 +1,5 @@
 #include "program/explore.h"
 
-#include "program/explore_keys.h"
 #include "program/explore_view.h"
 #include "program/faults.h"
 #include "program/interrupt.h"
@@ -31,14 +30,15 @@ TExploreResult Result(TExploreView& view) {
 
 }  // namespace
 
-std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend* backend) {
+std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backend* backend,
+                                      const TScreenDrawn& drawn) {
   {
     const TrapScope traps(TTraps::kOn);
     if (!VgaStartup()) return std::nullopt;
   }
-  TExploreState state =
-      InitialExploreState(options.Clock.value_or(support::SystemTimeOfDay()), options.English);
+  TExploreState state = InitialExploreState(start.Clock, start.English);
   TExploreView view = DrawExplore(state, *backend);
+  if (drawn) drawn(view);
   {
     const TrapScope traps(TTraps::kOn);
     PlayClosingSignal();
@@ -46,13 +46,15 @@ std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend*
   backend->Present();
 
   Unpresented quiet(*backend);
-  std::string ignored;
-  for (const devices::TKeyCode key :
-       ParseKeyNames(options.Keys, ignored).value_or(std::vector<devices::TKeyCode>{})) {
-    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(view);
+  const auto redraw = [&] {
     view = DrawExplore(state, quiet);
+    if (drawn) drawn(view);
+  };
+  for (const devices::TKeyCode key : start.Keys) {
+    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(view);
+    redraw();
   }
-  if (options.NoWait) {
+  if (start.NoWait) {
     backend->Present();
     return Result(view);
   }
@@ -61,7 +63,7 @@ std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend*
     if (press.Result == devices::TKeyResult::kInterrupted) EndInterrupted();
     if (press.Result == devices::TKeyResult::kClosed) return Result(view);
     if (ApplyKey(state, press.Code) == TKeyEffect::kQuit) return Result(view);
-    view = DrawExplore(state, quiet);
+    redraw();
   }
 }
 

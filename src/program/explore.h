@@ -1,13 +1,18 @@
-// The explore mode: the demonstration's screen, which then stays open and changes with keys (from
-// --keys first, then from the keyboard) until Esc or Q.
+// The explore mode: the demonstration's screen, which then stays open and changes with keys (given
+// first, then from the keyboard) until Esc or Q. The program starts it from its command line, the
+// page from its address.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devices/devices.h"
+#include "program/explore_view.h"
 #include "program/options.h"
 #include "program/scenario.h"
+#include "support/random.h"
 
 namespace program {
 
@@ -16,10 +21,26 @@ struct TExploreResult {
   std::string Report;  // the report of the last screen, for --report
 };
 
-// Starts graphics, draws the first screen with the closing tone, applies the keys of --keys and
-// then, unless --no-wait is given, those the backend reads, until Esc or Q or until it has no
+// What a session starts from.
+struct TExploreStart {
+  support::TTimeOfDay Clock{};          // the reading of the first series
+  bool English = false;                 // labels in English
+  std::vector<devices::TKeyCode> Keys;  // applied in order before any key is read
+  bool NoWait = false;                  // end after those keys
+};
+
+// Told of every screen the session draws, the first included, before it is shown.
+using TScreenDrawn = std::function<void(TExploreView& view)>;
+
+// Starts graphics, draws the first screen with the closing tone, applies the start's keys and
+// then, unless it says not to wait, those the backend reads, until Esc or Q or until it has no
 // more (the window closed, no terminal). Ctrl-C ends the program. nullopt when graphics cannot be
 // started; `backend` may then be nullptr.
+std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backend* backend,
+                                      const TScreenDrawn& drawn = {});
+
+// The session of the command line: its clock reading (or else the system's time of day), --lang,
+// --keys and --no-wait.
 std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend* backend);
 
 }  // namespace program

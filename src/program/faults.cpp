@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <cstdlib>
 
-#include "platform/output_file.h"
+#include "platform/temporary_names.h"
 #include "support/arithmetic_faults.h"
 
 #if defined(__ELF__)

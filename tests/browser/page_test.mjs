@@ -1,7 +1,9 @@
 // The page in a real browser: headless Chromium loads it from a static server of the test's own
 // on 127.0.0.1, and the single-file page straight from the file system. At each of three clock
 // readings the canvas must hold exactly the native program's headless screenshot and the page
-// the native --report text; a key or a click ends the run; no request leaves the machine.
+// the native --report text; a key or a click ends the run; no request leaves the machine. With
+// ?explore=1 the page explores as the native --explore does: its first screen, and the screen
+// after each key, equal the native program's with the same keys given by --keys.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM NODE_MODULES WORK_DIR
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -157,6 +159,67 @@ async function checkProgressive(browser, origin, expected, requests) {
   await page.close();
 }
 
+// The native explore mode's last screen and report at the first clock reading after `keys`.
+function nativeExplore(keys, extra = []) {
+  const png = join(work, `explore-${keys.replace(/\W+/g, '_')}.png`);
+  const report = runNative(nativeProgram, ['--explore', '--keys', keys, '--screenshot', png,
+    '--no-wait', '--clock', clocks[0], '--report', ...extra]);
+  return { screen: decodePng(readFileSync(png)), report };
+}
+
+// The page's explore mode shows the screen and the report that `expected` holds.
+async function checkExploreScreen(page, expected, what) {
+  await checkScreen(page, expected, what);
+  check((await dataset(page)).report === expected.report,
+    `${what}: the report differs from --explore --report`);
+}
+
+// Waits until the program has read `count` keys and waits for the next.
+async function waitForKeysRead(page, count) {
+  await page.waitForFunction((wanted) => document.documentElement.dataset.keys === wanted &&
+    document.documentElement.dataset.state === 'exploring', waitLimit, String(count));
+}
+
+// The first explore screen, then one key (T), then keys typed faster than the page redraws, each
+// against the native program's screen with those keys; Esc ends it. The keys given in the
+// address, the language and ?nowait=1 work as --keys, --lang and --no-wait do.
+async function checkExplore(browser, origin, expected, requests) {
+  const page = await newPage(browser, requests);
+  await page.goto(`${origin}/?explore=1&clock=${clocks[0]}`);
+  const state = await waitForState(page, ['exploring', 'failed']);
+  if (!check(state === 'exploring', `explore: the page is ${state}, not exploring`)) return;
+  await checkExploreScreen(page, nativeExplore(''), 'explore, first screen');
+
+  await page.keyboard.press('Shift');
+  await page.keyboard.press('KeyT');
+  await waitForKeysRead(page, 1);
+  await checkExploreScreen(page, nativeExplore('T'), 'explore, after T');
+
+  const typed = ['KeyI', 'Digit2', 'KeyL', 'ArrowLeft', 'ArrowUp'];
+  for (const key of typed) await page.keyboard.press(key);
+  await waitForKeysRead(page, 1 + typed.length);
+  const native = nativeExplore('T I 2 L <Left> <Up>');
+  await checkExploreScreen(page, native, 'explore, after keys typed at once');
+  await page.keyboard.press('Escape');
+  check(await waitForState(page, ['ended']) === 'ended', 'explore: Esc did not end it');
+  check((await dataset(page)).report === native.report, 'explore: the report changed at the end');
+
+  const keys = encodeURIComponent('T I');
+  await page.goto(`${origin}/?explore=1&clock=${clocks[0]}&keys=${keys}&lang=en`);
+  check(await waitForState(page, ['exploring', 'failed']) === 'exploring',
+    '?keys=: not exploring');
+  await checkExploreScreen(page, nativeExplore('T I', ['--lang', 'en']), '?keys=T I&lang=en');
+  await page.keyboard.press('KeyQ');
+  check(await waitForState(page, ['ended']) === 'ended', 'explore: Q did not end it');
+
+  // Without the wait it ends after the address's keys, as --no-wait does.
+  await page.goto(`${origin}/?explore=1&clock=${clocks[0]}&keys=T&nowait=1`);
+  check(await waitForState(page, ['ended', 'exploring', 'failed']) === 'ended',
+    'explore with ?nowait=1: not ended');
+  await checkExploreScreen(page, nativeExplore('T'), 'explore with ?nowait=1');
+  await page.close();
+}
+
 // Without ?clock the reading is the browser's local time of day.
 async function checkLocalClock(browser, origin, expected, requests) {
   const page = await newPage(browser, requests);
@@ -219,12 +282,20 @@ async function checkFailures(browser, origin, expected, requests) {
     { what: 'a bad clock', prepare: () => {}, query: '?clock=24:00:00.00',
       text: 'The clock reading in the address is not valid. ' +
         'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
+    { what: 'a bad key', prepare: () => {}, query: '?explore=1&keys=T%20%3CHome%3E',
+      text: "The keys in the address are not valid: '<Home>' is not a key: use a letter or a " +
+        'digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.' },
+    { what: 'a bad language', prepare: () => {}, query: '?explore=1&lang=de',
+      text: 'The language in the address is not valid. Give it as ?lang=ru or ?lang=en.' },
+    { what: 'keys without the explore mode', prepare: () => {}, query: '?keys=T',
+      text: 'The address gives ?lang= or ?keys= without ?explore=1. ' +
+        'They set up the explore mode: add explore=1.' },
   ];
   for (const { what, prepare, query, text } of cases) {
     const page = await newPage(browser, requests);
     await page.evaluateOnNewDocument(prepare);
     await page.goto(`${origin}/${query}`);
-    check(await waitForState(page, ['failed', 'waiting', 'ended']) === 'failed',
+    check(await waitForState(page, ['failed', 'waiting', 'exploring', 'ended']) === 'failed',
       `${what}: not failed`);
     const shown = await page.evaluate(() => ({
       text: document.getElementById('failure').textContent,
@@ -356,7 +427,7 @@ async function main() {
     chromium = await launchChromium(modules, work);
     const requests = [];
     for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkLayout,
-      checkFailures, checkSound, checkWithoutSound]) {
+      checkFailures, checkSound, checkWithoutSound, checkExplore]) {
       const started = Date.now();
       await part(chromium.browser, server.origin, expected, requests);
       console.log(`${part.name}: ${Date.now() - started} ms`);

@@ -2,7 +2,10 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstddef>
+
+#include "backends/browser/browser_keys.h"
 
 // The page's side of each device is in Module.page, set up by the page before the program runs.
 
@@ -17,6 +20,11 @@ EM_JS(void, page_play, (const float* samples, int count, int rate),
       { Module.page.play(new Float32Array(HEAPF32.buffer, samples, count), rate); });
 
 EM_ASYNC_JS(void, page_wait_for_key, (), { await Module.page.nextKey(); });
+
+// Copies the next explore key's code (KeyboardEvent.code) into `code`, at most `size` bytes with
+// the terminating zero.
+EM_ASYNC_JS(void, page_read_key, (char* code, int size),
+            { stringToUTF8(await Module.page.nextExploreKey(), code, size); });
 
 namespace backends::browser {
 namespace {
@@ -83,6 +91,14 @@ void BrowserBackend::Present() {
 devices::TKeyResult BrowserBackend::WaitForKey() {
   page_wait_for_key();
   return devices::TKeyResult::kKey;
+}
+
+devices::TKeyPress BrowserBackend::ReadKey() {
+  display_.Show();
+  // Longer than any code of a key that has a meaning here, so that none is cut short into one.
+  std::array<char, 32> code{};
+  page_read_key(code.data(), int{code.size()});
+  return {devices::TKeyResult::kKey, CodeOfKey(code.data())};
 }
 
 void Sleep(std::chrono::microseconds duration) {

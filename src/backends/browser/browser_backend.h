@@ -1,7 +1,7 @@
 // The backend of the page: the screen on the page's canvas, the speaker through Web Audio, the
-// final key from the keyboard or a click. Every wait hands control back to the browser (the
-// program is built with Asyncify), so the page stays responsive while the program waits and the
-// drawing appears step by step, as in the window.
+// final key from the keyboard or a click, and the explore mode's keys from the keyboard. Every wait
+// hands control back to the browser (the program is built with Asyncify), so the page stays
+// responsive while the program waits and the drawing appears step by step, as in the window.
 #pragma once
 
 #include <chrono>
@@ -59,6 +59,10 @@ class BrowserBackend final : public devices::Backend {
   // Marks the page as waiting, then waits for a key (not a modifier alone, not a repeat) or a
   // click that comes after the wait began.
   devices::TKeyResult WaitForKey() override;
+  // Shows the screen, marks the page as exploring and gives the next key typed without Ctrl, Alt
+  // or Meta (not a modifier alone, not a repeat), keys typed since the last wait included. A
+  // click is not a key here. The page has no way to close or interrupt the program.
+  devices::TKeyPress ReadKey() override;
 
  private:
   CanvasDisplay display_;

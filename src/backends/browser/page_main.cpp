@@ -1,18 +1,20 @@
 // The page's entry point: the program's demonstration on the browser backend. The clock reading
 // comes from the page's address (?clock=HH:MM:SS.cc) or else the browser's local time of day;
-// ?nowait=1 ends without the final key, as --no-wait does. The page shows the state of the run
-// and holds the report where a test can read them.
+// ?nowait=1 ends without the final key, as --no-wait does. ?explore=1 runs the explore mode
+// instead, with ?keys= and ?lang= as --keys and --lang give them. The page shows the state of the
+// run and holds the report where a test can read them.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <array>
 #include <optional>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "backends/browser/browser_backend.h"
 #include "graph/graph.h"
 #include "platform/ports.h"
 #include "program/clock_reading.h"
+#include "program/explore.h"
+#include "program/explore_keys.h"
 #include "program/report.h"
 #include "program/scenario.h"
 
@@ -36,57 +38,116 @@ EM_JS(void, page_ended, (), { Module.page.ended(); });
 
 namespace {
 
-// A parameter of the page's address. A value too long for the buffer is cut short, which keeps
-// it as invalid as it was: no valid value is that long.
-struct TParameter {
-  std::array<char, 16> text{};
-  int size = -1;  // in bytes; -1: the address has no such parameter
-  bool present() const { return size >= 0; }
-  std::string_view view() const {
-    return {text.data(), std::min(static_cast<std::size_t>(size), text.size() - 1)};
-  }
-};
-
-TParameter Parameter(const char* name) {
-  TParameter parameter;
-  parameter.size = page_parameter(name, parameter.text.data(), int{parameter.text.size()});
-  return parameter;
+// The address's parameter `name`, or nullopt when it has none.
+std::optional<std::string> Parameter(const char* name) {
+  const int size = page_parameter(name, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string value(static_cast<std::size_t>(size) + 1, '\0');
+  page_parameter(name, value.data(), size + 1);
+  value.resize(static_cast<std::size_t>(size));
+  return value;
 }
 
+bool FlagParameter(const char* name) {
+  return Parameter(name) == "1";
+}
+
+// What the address asks for.
+struct TPageRun {
+  std::optional<support::TTimeOfDay> Clock;
+  bool NoWait = false;
+  bool Explore = false;
+  bool English = false;
+  std::vector<devices::TKeyCode> Keys;
+};
+
 // False, with the page saying why, when ?clock= is given but is not a reading.
-bool UseClockParameter() {
-  const TParameter clock = Parameter("clock");
-  if (!clock.present()) return true;
-  const std::optional<support::TTimeOfDay> reading = program::ParseClock(clock.view());
-  if (!reading) {
-    page_fail("The clock reading in the address is not valid.",
-              "Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.");
+bool ReadClock(TPageRun& run) {
+  const std::optional<std::string> clock = Parameter("clock");
+  if (!clock) return true;
+  run.Clock = program::ParseClock(*clock);
+  if (run.Clock) return true;
+  page_fail("The clock reading in the address is not valid.",
+            "Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.");
+  return false;
+}
+
+// False, with the page saying why, when ?lang= or ?keys= is not valid or comes without
+// ?explore=1.
+bool ReadExplore(TPageRun& run) {
+  run.Explore = FlagParameter("explore");
+  const std::optional<std::string> lang = Parameter("lang");
+  const std::optional<std::string> keys = Parameter("keys");
+  if (!run.Explore && (lang || keys)) {
+    page_fail("The address gives ?lang= or ?keys= without ?explore=1.",
+              "They set up the explore mode: add explore=1.");
     return false;
   }
-  program::FixClock(*reading);
+  if (lang && *lang != "ru" && *lang != "en") {
+    page_fail("The language in the address is not valid.", "Give it as ?lang=ru or ?lang=en.");
+    return false;
+  }
+  run.English = lang == "en";
+  std::string problem;
+  const std::optional<std::vector<devices::TKeyCode>> codes =
+      program::ParseKeyNames(keys.value_or(""), problem);
+  if (!codes) {
+    page_fail("The keys in the address are not valid:", (problem + ".").c_str());
+    return false;
+  }
+  run.Keys = *codes;
   return true;
 }
 
-bool NoWait() {
-  const TParameter no_wait = Parameter("nowait");
-  return no_wait.present() && no_wait.view() == "1";
+std::optional<TPageRun> ReadAddress() {
+  TPageRun run;
+  run.NoWait = FlagParameter("nowait");
+  if (!ReadClock(run) || !ReadExplore(run)) return std::nullopt;
+  return run;
+}
+
+void FailWithoutCanvas() {
+  page_fail("", "This page needs a browser that can draw on a 2D canvas.");
+}
+
+int Demonstrate(backends::browser::BrowserBackend& backend, const TPageRun& run) {
+  const std::optional<program::TInstruments> parts = program::Demonstrate(&backend);
+  if (!parts) {
+    FailWithoutCanvas();
+    return 1;
+  }
+  page_report(program::ReportText(*parts).c_str());
+  if (!run.NoWait) backend.WaitForKey();
+  page_ended();
+  return 0;
+}
+
+// Each screen's report is on the page as soon as the screen is drawn.
+int Explore(backends::browser::BrowserBackend& backend, const TPageRun& run) {
+  const program::TExploreStart start{.Clock = run.Clock.value_or(support::SystemTimeOfDay()),
+                                     .English = run.English,
+                                     .Keys = run.Keys,
+                                     .NoWait = run.NoWait};
+  const auto report = [](program::TExploreView& view) {
+    page_report(program::ExploreReport(view).c_str());
+  };
+  if (!program::Explore(start, &backend, report)) {
+    FailWithoutCanvas();
+    return 1;
+  }
+  page_ended();
+  return 0;
 }
 
 }  // namespace
 
 int main() {
-  if (!UseClockParameter()) return 2;
+  const std::optional<TPageRun> run = ReadAddress();
+  if (!run) return 2;
+  if (run->Clock) program::FixClock(*run->Clock);
   backends::browser::BrowserBackend backend;
   bios::SetSleeper(backends::browser::Sleep);
   graph::SetDisplay(&backend.display());
   platform::SetAudioSink(backend.audio());
-  const std::optional<program::TInstruments> parts = program::Demonstrate(&backend);
-  if (!parts) {
-    page_fail("", "This page needs a browser that can draw on a 2D canvas.");
-    return 1;
-  }
-  page_report(program::ReportText(*parts).c_str());
-  if (!NoWait()) backend.WaitForKey();
-  page_ended();
-  return 0;
+  return run->Explore ? Explore(backend, *run) : Demonstrate(backend, *run);
 }
