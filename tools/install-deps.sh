@@ -12,7 +12,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake make                               # toolchain
   libsdl2-dev                                  # the window backend: window, audio, keyboard
-  libpng-dev zlib1g-dev                        # PNG files (the library only reads them back, in the tests)
+  libpng-dev zlib1g-dev                        # PNG files: libpng and zlib, linked statically
   console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
 )
 test_packages=(
@@ -25,7 +25,7 @@ test_packages=(
   time                                         # peak memory in bench/startup.sh
   emscripten googletest                        # the WebAssembly build, its tests under node
   g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu
-  libpng-dev:arm64 libgtest-dev:arm64          # ... and its libraries (multiarch)
+  libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64  # ... and its libraries (multiarch)
   chromium                                     # the page in a real browser (driven from npm's puppeteer-core)
 )
 # npm, for the browser test's puppeteer-core, unless node came with its own.

@@ -1,14 +1,20 @@
-// PNG and WAV files, each written whole or not at all (output_file.h). The PNG encoder is the
-// program's own (deflate.h); reading a PNG back is in image_read.cpp.
+// PNG and WAV files, each written whole or not at all (output_file.h). PNG files are encoded
+// with libpng's low-level interface, whose error recovery is a long jump: the one function that
+// sets its landing point (WriteImage) holds only plain locals, so the jump skips no destructor.
+// Reading a PNG back is in image_read.cpp.
 #include "platform/image.h"
 
+#include <png.h>
+#include <zlib.h>
+
 #include <array>
+#include <csetjmp>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string_view>
-
-#include "platform/deflate.h"
 
 #include "platform/output_file.h"
 
@@ -21,79 +27,111 @@ using graph::Surface;
 using graph::TRgb;
 namespace {
 
-// The CRC-32 of PNG chunks (ISO 3309, the polynomial reflected), by a table of all byte values.
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+constexpr std::size_t kRowBytes = kScreenWidth / 2;
+using TPackedRow = std::array<png_byte, kRowBytes>;
+
+// Where the encoded bytes go, and why encoding stopped, for libpng's callbacks.
+struct TPngSink {
+  std::string* Bytes;
+  char Error[128];
+};
+
+// Appends to the sink; false when memory runs out, so that no exception crosses libpng's frames.
+bool Append(std::string& bytes, const png_byte* data, std::size_t length) noexcept {
+  try {
+    bytes.append(reinterpret_cast<const char*>(data), length);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return table;
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char byte : bytes) {
-    crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFFu] ^ (crc >> 8);
+void WriteToSink(png_structp png, png_bytep data, std::size_t length) {
+  auto* sink = static_cast<TPngSink*>(png_get_io_ptr(png));
+  if (!Append(*sink->Bytes, data, length)) png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+// Keeps libpng's message and jumps back to WriteImage; libpng's own handler would print it.
+[[noreturn]] void KeepError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<TPngSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->Error, sizeof sink->Error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+std::array<png_color, 16> PaletteColours() {
+  std::array<png_color, 16> colours{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
   }
-  return crc ^ 0xFFFFFFFFu;
+  return colours;
 }
+const std::array<png_color, 16> kPaletteColours = PaletteColours();
 
-void PutBigEndian(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
-}
-
-// A chunk: the length of its data, its type, the data, and the CRC of type and data.
-void PutChunk(std::string& png, std::string_view type, std::string_view data) {
-  PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeAt = png.size();
-  png.append(type);
-  png.append(data);
-  PutBigEndian(png, Crc32(std::string_view(png).substr(typeAt)));
-}
-
-// Width, height, 4 bits per pixel, indexed colour, and the standard compression, filtering and
-// no interlace.
-std::string HeaderChunkData() {
-  std::string header;
-  PutBigEndian(header, kScreenWidth);
-  PutBigEndian(header, kScreenHeight);
-  header.append({'\x04', '\x03', '\x00', '\x00', '\x00'});
-  return header;
-}
-
-std::string PaletteChunkData() {
-  std::string palette;
-  for (const TRgb& colour : kPalette) {
-    palette.append(
-        {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)});
+// Two pixels per byte, the left one in the high four bits.
+void PackRow(std::span<const std::uint8_t> line, TPackedRow& packed) {
+  for (std::size_t x = 0; x < kRowBytes; ++x) {
+    packed[x] = static_cast<png_byte>((line[2 * x] & 0x0Fu) << 4 | (line[2 * x + 1] & 0x0Fu));
   }
-  return palette;
 }
 
-// The image data: every row as filter type 2 (each byte less the byte above it, none above the
-// first row) of two pixels per byte, the left one in the high four bits, compressed as it is
-// packed. The plots' areas repeat from row to row, so most of the filtered bytes are zero runs.
-std::string ImageChunkData(const Surface& surface) {
-  constexpr std::size_t kRowBytes = kScreenWidth / 2;
-  constexpr std::uint8_t kFilterUp = 2;
-  std::array<std::uint8_t, kRowBytes> above{};
-  std::array<std::uint8_t, 1 + kRowBytes> filtered{kFilterUp};
-  const std::span<const std::uint8_t> pixels = surface.Pixels();
-  RunLengthDeflater deflater;
+// Header, palette and rows, 4 bits per pixel. Every row is filtered with the row above (filter
+// Up), so the plots' repeating rows become runs of zeros, and compressed as runs (Z_RLE) with
+// zlib's hash tables at a quarter of their usual size: measured, the fastest of the settings
+// tried and the smallest file. Fixed settings make the same screen always give the same bytes.
+// Returns false, with the reason in the sink, when libpng fails.
+bool WriteImage(png_structp png, png_infop info, std::span<const std::uint8_t> pixels) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, kPaletteColours.data(), static_cast<int>(kPaletteColours.size()));
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_compression_mem_level(png, 4);
+  png_write_info(png, info);
+  TPackedRow packed;
   for (std::size_t y = 0; y < kScreenHeight; ++y) {
-    const std::span<const std::uint8_t> line = pixels.subspan(y * kScreenWidth, kScreenWidth);
-    for (std::size_t x = 0; x < kRowBytes; ++x) {
-      const auto packed =
-          static_cast<std::uint8_t>((line[2 * x] & 0x0Fu) << 4 | (line[2 * x + 1] & 0x0Fu));
-      filtered[1 + x] = static_cast<std::uint8_t>(packed - above[x]);
-      above[x] = packed;
-    }
-    deflater.Add(filtered);
+    PackRow(pixels.subspan(y * kScreenWidth, kScreenWidth), packed);
+    png_write_row(png, packed.data());
   }
-  return deflater.Finish();
+  png_write_end(png, info);
+  return true;
+}
+
+// libpng's write structures, destroyed on every way out.
+class PngWriter {
+ public:
+  explicit PngWriter(TPngSink& sink)
+      : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, KeepError, IgnoreWarning)),
+        info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {
+    if (png_ != nullptr) png_set_write_fn(png_, &sink, WriteToSink, FlushNothing);
+  }
+  ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  bool Ready() const { return info_ != nullptr; }
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_;
+  png_infop info_;
+};
+
+// The PNG of the surface into `png`; an error text, empty on success.
+std::string Encode(const Surface& surface, std::string& png) {
+  TPngSink sink{&png, {}};
+  PngWriter writer(sink);
+  if (!writer.Ready()) return "cannot encode the PNG: out of memory";
+  if (!WriteImage(writer.png(), writer.info(), surface.Pixels())) {
+    return std::string("cannot encode the PNG: ") + sink.Error;
+  }
+  return {};
 }
 
 void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
@@ -103,22 +141,23 @@ void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::string EncodePng(const Surface& surface) {
-  std::string png = "\x89PNG\r\n\x1A\n";
-  PutChunk(png, "IHDR", HeaderChunkData());
-  PutChunk(png, "PLTE", PaletteChunkData());
-  PutChunk(png, "IDAT", ImageChunkData(surface));
-  PutChunk(png, "IEND", "");
+  std::string png;
+  const std::string error = Encode(surface, png);
+  if (!error.empty()) throw std::runtime_error(error);
   return png;
 }
 
 std::string WritePngBody(const Surface& surface, std::FILE* file) {
-  const std::string png = EncodePng(surface);
-  std::fwrite(png.data(), 1, png.size(), file);
-  return {};
+  std::string png;
+  std::string error = Encode(surface, png);
+  if (error.empty()) std::fwrite(png.data(), 1, png.size(), file);
+  return error;
 }
 
 std::string WritePng(const Surface& surface, const std::string& path) {
-  return WriteWholeFile(path, EncodePng(surface));
+  std::string png;
+  std::string error = Encode(surface, png);
+  return error.empty() ? WriteWholeFile(path, png) : error;
 }
 
 std::string WriteWholeFile(const std::string& path, std::string_view contents) {

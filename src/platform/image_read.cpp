@@ -1,6 +1,6 @@
 // Reading PNG files, through libpng's simplified interface, which keeps libpng's error recovery
 // inside the library: no long jump ever crosses a frame of this file. The program itself only
-// writes PNG files; reading is for checking them, so libpng stays out of the program.
+// writes PNG files; reading is for checking them.
 #include <png.h>
 
 #include <cstring>
