@@ -58,13 +58,16 @@ const volatile std::sig_atomic_t& InterruptRequest() {
   return interrupt_request;
 }
 
-void EndInterrupted() {
-  constexpr std::string_view kLine = "^C\n";
+void EndAtOnce(int fd, std::string_view line, TExitCode code) {
   platform::DiscardTemporaryFiles();
   std::fflush(stdout);
-  const ssize_t written = write(STDOUT_FILENO, kLine.data(), kLine.size());
+  const ssize_t written = write(fd, line.data(), line.size());
   static_cast<void>(written);
-  std::_Exit(ToInt(TExitCode::kInterrupted));
+  std::_Exit(ToInt(code));
+}
+
+void EndInterrupted() {
+  EndAtOnce(STDOUT_FILENO, "^C\n", TExitCode::kInterrupted);
 }
 
 void EndIfInterrupted() {

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <csignal>
+#include <string_view>
+
+#include "program/exit_code.h"
 
 namespace program {
 
@@ -17,6 +20,10 @@ void InstallInterruptHandlers();
 
 // Set by the handler; backends waiting for a key watch it.
 const volatile std::sig_atomic_t& InterruptRequest();
+
+// Ends the program at once, from any path that must not return: removes the output files'
+// temporary files, flushes standard output, writes `line` to `fd` and exits with `code`.
+[[noreturn]] void EndAtOnce(int fd, std::string_view line, TExitCode code);
 
 // Removes the output files' temporary files, writes "^C" and a line end and ends the program
 // with exit code 255.

@@ -47,12 +47,8 @@ void Warn(const char* line) {
 // Called from the window system's handler of a broken connection, which must not return. Nothing
 // has been put in place yet: output files are, only at the end of a complete run.
 [[noreturn]] void EndDisplayLost() {
-  constexpr std::string_view kLine = "measdemo: the connection to the display was lost\n";
-  platform::DiscardTemporaryFiles();
-  std::fflush(stdout);
-  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
-  static_cast<void>(written);
-  std::_Exit(ToInt(TExitCode::kDisplayLost));
+  EndAtOnce(STDERR_FILENO, "measdemo: the connection to the display was lost\n",
+            TExitCode::kDisplayLost);
 }
 
 std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
