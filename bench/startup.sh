@@ -1,48 +1,27 @@
 #!/usr/bin/env bash
-# Start-up cost of the headless demonstration against a bare C++ process: runs both alternately
-# many times, prints both medians, their ratio and the demonstration's peak memory.
-#   bench/startup.sh [path/to/measdemo] [runs]
+# Start-up cost of the demonstration against a bare process, measured side by side in one
+# interleaved run: prints each one's median wall time with its interquartile range, its peak
+# memory, and the median of the per-pair ratios with their spread.
+#   bench/startup.sh [build folder] [runs] [window runs]
+# The headless run writes its screenshot over an existing file, as a repeated run does. The
+# bare process is bench/bare_process.cpp, built with the program's release flags and runtime.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/release/bin/measdemo}
-runs=${2:-200}
-[ -x "$program" ] || { echo "startup.sh: no program at $program (build it first)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "startup.sh: GNU time is missing (Debian package time)" >&2; exit 2; }
+bin=${1:-build/release}/bin
+runs=${2:-500}
+for tool in measdemo measdemo_bare_process measdemo_interleave; do
+  [ -x "$bin/$tool" ] || { echo "startup.sh: no $bin/$tool (build the release preset first)" >&2; exit 2; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '#include <iostream>\nint main() { std::cout << "hello\\n"; }\n' >"$work/hello.cpp"
-g++ -O2 -o "$work/hello" "$work/hello.cpp"
+headless=("$bin/measdemo" --screenshot "$work/screen.png" --no-wait --mute --clock 12:34:56.78)
+"${headless[@]}" </dev/null >/dev/null
 
-demo=("$program" --screenshot "$work/screen.png" --mute --no-wait --clock 12:34:56.78)
-
-# Wall time of one run in microseconds, read from the shell's own clock (no extra process).
-elapsed_us() {
-  local start end
-  start=${EPOCHREALTIME/./}
-  "$@" >/dev/null </dev/null
-  end=${EPOCHREALTIME/./}
-  echo $((end - start))
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-: >"$work/demo.us"
-: >"$work/hello.us"
-for ((i = 0; i < runs; i++)); do
-  elapsed_us "${demo[@]}" >>"$work/demo.us"
-  elapsed_us "$work/hello" >>"$work/hello.us"
-done
-
-demo_us=$(median <"$work/demo.us")
-hello_us=$(median <"$work/hello.us")
-peak_kib=$(/usr/bin/time -f %M "${demo[@]}" 2>&1 >/dev/null </dev/null | tail -1)
+echo "== headless run (target: ratio <= 3) =="
+"$bin/measdemo_interleave" "$runs" "${headless[@]}" -- "$bin/measdemo_bare_process"
 # The window system must not be part of a headless run.
-if ldd "$program" | grep -qi sdl; then sdl="linked (it must not be)"; else sdl="not linked"; fi
+if ldd "$bin/measdemo" | grep -qi sdl; then echo "window system: linked (it must not be)"; fi
 
-echo "runs:                 $runs of each, alternating"
-echo "median, measdemo:     $demo_us us"
-echo "median, bare process: $hello_us us"
-awk -v d="$demo_us" -v h="$hello_us" 'BEGIN { printf "ratio:                %.2f (target <= 3)\n", d / h }'
-awk -v k="$peak_kib" 'BEGIN { printf "peak memory:          %.1f MiB (target < 16)\n", k / 1024 }'
-echo "window system:        $sdl"
+echo "== window (targets: first frame <= 80 ms, peak memory <= 32 MiB) =="
+bench/window.sh "${1:-build/release}" "${3:-40}"

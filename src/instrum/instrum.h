@@ -163,8 +163,15 @@ class TInstrument {
   // and ShowDistributeLaw the filled empirical distribution function (measurements below x).
   void ShowDistributeLaw();
 
+  // The mean, and the population standard deviation about it, of entries 1 to FMeasurementCount;
+  // -1.0 for an instrument without entries.
   TInstrumFloat GetE() const;
   TInstrumFloat GetSigma() const;
+  // Both at once, the mean computed only once: the same values as GetE and GetSigma.
+  struct TStatistics {
+    TInstrumFloat E, Sigma;
+  };
+  TStatistics GetStatistics() const;
 
   // Read-only views of the state, for tests and invariant checks.
   TDistributeFunctionType DistributeFunctionType() const { return FDistributeFunctionType; }
@@ -230,6 +237,7 @@ class TInstrument {
   void CheckMinMax();
   static void CheckColor(std::uint16_t& Color);
   void PaintWindow() const;
+  TInstrumFloat SigmaAbout(TInstrumFloat E) const;
   TScreenParm SetGetScrnParm(TInstrumFloat Xmin, TInstrumFloat Xmax,
                              TInstrumFloat YScaleDivisor) const;
   // The point of abscissa Y and count Count, converted to pixels by Convert and limited to the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "instrum/instrum.h"
 #include "support/convert.h"
@@ -29,9 +30,10 @@ constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
 constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
 constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
 
-// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
-constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
-constexpr TInstrumFloat kRelayLowestExponent = -99.0f;
+// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws (whole numbers, so
+// that they can be template arguments of ExpAbove).
+constexpr int kGaussLowestExponent = -100;
+constexpr int kRelayLowestExponent = -99;
 
 bool Contains(std::uint16_t settings, std::uint16_t mask) {
   return (settings & mask) == mask;
@@ -61,9 +63,14 @@ TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
   return Stored(support::RandomFraction() * width + start);
 }
 
-// exp(e) with the exponent held at its lowest value.
-Extended ExpAbove(TInstrumFloat e, TInstrumFloat lowest) {
-  return support::Exp(static_cast<Extended>(std::max(e, lowest)));
+// exp(e) with the exponent held at its lowest value Lowest. Far from the centre the exponent is
+// held there for many interval ends in a row (over 40% of them for the scenario's normal laws),
+// so exp(Lowest) is computed once, by the same function, and kept.
+template <int Lowest>
+Extended ExpAbove(TInstrumFloat e) {
+  constexpr auto lowest = static_cast<TInstrumFloat>(Lowest);
+  static const Extended atLowest = support::Exp(static_cast<Extended>(lowest));
+  return e < lowest ? atLowest : support::Exp(static_cast<Extended>(e));
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
@@ -260,19 +267,19 @@ bool TInstrument::AllParametersInstalled() const {
 TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
   const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
   const TInstrumFloat e = Stored(static_cast<Extended>(-d) * d / 2.0L / FA / FA);
-  return Stored((1.0L / (kSqrtTwoPi * FA)) * ExpAbove(e, kGaussLowestExponent));
+  return Stored((1.0L / (kSqrtTwoPi * FA)) * ExpAbove<kGaussLowestExponent>(e));
 }
 
 TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return Stored(static_cast<Extended>(x) / FA / FA * ExpAbove(e, kRelayLowestExponent));
+  return Stored(static_cast<Extended>(x) / FA / FA * ExpAbove<kRelayLowestExponent>(e));
 }
 
 TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return Stored(kSqrtTwoOverPi * x * x / FA / FA / FA * ExpAbove(e, kRelayLowestExponent));
+  return Stored(kSqrtTwoOverPi * x * x / FA / FA / FA * ExpAbove<kRelayLowestExponent>(e));
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
@@ -341,7 +348,7 @@ void TInstrument::DoMeasurementsSeries() {
     const TInstrumFloat Y2 = AnyFunc(X2);
     const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
     // A negative count (no density, or a conversion without value) gives no values.
-    const std::int64_t RP = std::max<std::int64_t>(support::RoundToNearest(P), 0);
+    const std::int64_t RP = std::max<std::int64_t>(support::RoundSingleToNearest(P), 0);
     if (RP > 0) endX = X2;
     if (RP == 0 && endX == 0.0f) begX = X2;
     // RP + 1 draws for indices i to i + RP; those beyond N would be dropped, so they are skipped.
@@ -364,24 +371,39 @@ void TInstrument::DoMeasurementsSeries() {
 
 // ---- Statistics ----------------------------------------------------------------------------
 
+// The running sum and the quotient are single-precision operations on single-precision operands,
+// done here directly in single precision: rounding the exact result to the extended format first
+// and then to single gives the same value, because the extended significand has more than twice
+// single's bits plus two, so that first rounding can never move a result across a tie of single.
 TInstrumFloat TInstrument::GetE() const {
-  const std::uint16_t n = FMeasurementCount;
-  if (n == 0) return kNoValue;
+  const std::span<const TInstrumFloat> table = Measures();
+  if (table.empty()) return kNoValue;
   TInstrumFloat E = 0.0f;
-  for (std::uint16_t i = 1; i <= n; ++i) E = Stored(static_cast<Extended>(E) + GetMeasure(i));
-  return Stored(static_cast<Extended>(E) / n);
+  for (const TInstrumFloat v : table) E += v;
+  return E / static_cast<TInstrumFloat>(table.size());
+}
+
+// The deviation K is such a single-precision difference. The sum of squares is not: it adds the
+// exact 48-bit square K * K, and no single-precision operation rounds that sum as the extended
+// format and then single do, so it keeps the extended arithmetic.
+TInstrumFloat TInstrument::SigmaAbout(TInstrumFloat E) const {
+  const std::span<const TInstrumFloat> table = Measures();
+  TInstrumFloat S = 0.0f;
+  for (const TInstrumFloat v : table) {
+    const TInstrumFloat K = v - E;
+    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
+  }
+  return Stored(support::Sqrt(static_cast<Extended>(S) / table.size()));
 }
 
 TInstrumFloat TInstrument::GetSigma() const {
-  const std::uint16_t n = FMeasurementCount;
-  if (n == 0) return kNoValue;
+  return GetStatistics().Sigma;
+}
+
+TInstrument::TStatistics TInstrument::GetStatistics() const {
+  if (FMeasurementCount == 0) return {kNoValue, kNoValue};
   const TInstrumFloat E = GetE();
-  TInstrumFloat S = 0.0f;
-  for (std::uint16_t i = 1; i <= n; ++i) {
-    const TInstrumFloat K = Stored(static_cast<Extended>(GetMeasure(i)) - E);
-    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
-  }
-  return Stored(support::Sqrt(static_cast<Extended>(S) / n));
+  return {E, SigmaAbout(E)};
 }
 
 }  // namespace instrum

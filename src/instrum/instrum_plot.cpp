@@ -9,13 +9,15 @@
 // to the largest value in a bounded number of steps, and scales that fit a TInstrumFloat. In
 // every other case the painted window stays empty, so no input divides by zero, overflows or
 // loops without end, and nothing is ever drawn outside the frame.
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <span>
+#include <utility>
+#include <vector>
 
 #include "graph/graph.h"
+#include "instrum/counting.h"
 #include "instrum/instrum.h"
 #include "support/convert.h"
 #include "support/extended.h"
@@ -70,49 +72,6 @@ TArea DrawableArea(const TInstrumentWindow& w, std::uint16_t GX, std::uint16_t G
   return TArea{leftEdge + 1, topEdge, rightEdge - 1, bottomEdge - 2};
 }
 
-struct TRange {
-  TInstrumFloat Ymin, Ymax;
-};
-
-// The smallest and largest value in the table, each found in a pass of its own; an empty table
-// gives -1 for both.
-TRange MeasureRange(const TInstrument& inst) {
-  TRange r{inst.GetMeasure(1), inst.GetMeasure(1)};
-  for (std::uint32_t i = 2; i <= CountOf(inst); ++i) {
-    const TInstrumFloat v = inst.GetMeasure(static_cast<std::uint16_t>(i));
-    if (v > r.Ymax) r.Ymax = v;
-  }
-  for (std::uint32_t i = 2; i <= CountOf(inst); ++i) {
-    const TInstrumFloat v = inst.GetMeasure(static_cast<std::uint16_t>(i));
-    if (v < r.Ymin) r.Ymin = v;
-  }
-  return r;
-}
-
-// The number of measurements strictly below Y. Every step of every pass counts the whole table
-// again, so this is the plots' inner loop: a branch-free scan with independent lane counters,
-// which the compiler turns into several vector compares per cycle (twice as wide where an x86-64
-// processor has AVX2; other targets build the portable version only). The result is the same as
-// reading each entry through GetMeasure.
-#if defined(__x86_64__)
-#define MEASDEMO_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MEASDEMO_AVX2_CLONES
-#endif
-MEASDEMO_AVX2_CLONES std::uint16_t CountBelow(const TInstrument& inst, TInstrumFloat Y) {
-  constexpr std::size_t kLanes = 16;
-  const std::span<const TInstrumFloat> table = inst.Measures();
-  std::array<std::uint32_t, kLanes> lanes{};
-  std::size_t i = 0;
-  for (; i + kLanes <= table.size(); i += kLanes) {
-    for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += table[i + k] < Y ? 1u : 0u;
-  }
-  std::uint32_t YCount = 0;
-  for (; i < table.size(); ++i) YCount += table[i] < Y ? 1u : 0u;
-  for (const std::uint32_t n : lanes) YCount += n;
-  return static_cast<std::uint16_t>(YCount);
-}
-
 TInstrumFloat NextAbscissa(TInstrumFloat Y, TInstrumFloat dY) {
   return Stored(static_cast<Extended>(Y) + dY);
 }
@@ -122,29 +81,43 @@ struct TSteps {
   TInstrumFloat Ymin, Ymax, dY;
 };
 
-// Whether the stored abscissa grows from Ymin to Ymax within `limit` steps.
-bool ReachesMax(const TSteps& s, std::uint32_t limit) {
+// The abscissae Ymin + dY, then each stored sum plus dY again, up to the first at or above Ymax:
+// both passes of a plot end there at the latest. Nothing when the stored abscissa stops growing
+// on the way or needs more than `limit` steps to get there.
+std::optional<std::vector<TInstrumFloat>> Abscissae(const TSteps& s, std::uint32_t limit) {
+  std::vector<TInstrumFloat> abscissae;
+  abscissae.reserve(limit);
   TInstrumFloat Y = s.Ymin;
   for (std::uint32_t step = 0; step < limit; ++step) {
     const TInstrumFloat next = NextAbscissa(Y, s.dY);
-    if (!(next > Y)) return false;
-    if (next >= s.Ymax) return true;
+    if (!(next > Y)) return std::nullopt;
+    abscissae.push_back(next);
+    if (next >= s.Ymax) return abscissae;
     Y = next;
   }
-  return false;
+  return std::nullopt;
 }
+
+// The steps of a plot: each abscissa with the number of measurements strictly below it. Counting
+// them all at once from the table gives the counts that reading the whole table again at every
+// step gives.
+struct TStepTable {
+  TSteps s;
+  std::vector<TInstrumFloat> Y;
+  std::vector<std::uint16_t> YCount;
+};
 
 // The steps of a plot of the instrument's table, or nothing when no curve can be drawn: the
 // drawable area is unusable (which also rules out a zero width or height), all values are equal
 // (an empty table included), an abscissa would leave the TInstrumFloat range, or the abscissa
 // would stall or need more than 4 steps per pixel of window width (plus a margin) to get there.
-// Both passes of a plot end no later than the first abscissa at or above Ymax, so checking the
+// Both passes of a plot end no later than the first abscissa at or above Ymax, so stepping the
 // way there in advance bounds them.
-std::optional<TSteps> PlanSteps(const TInstrument& inst) {
+std::optional<TStepTable> PlanSteps(const TInstrument& inst) {
   const TInstrumentWindow& w = inst.Window();
   const std::uint16_t GX = graph::GetMaxX();
   if (!DrawableArea(w, GX, graph::GetMaxY()).Usable()) return std::nullopt;
-  const TRange r = MeasureRange(inst);
+  const TRange r = RangeOf(inst.Measures());
   if (!(r.Ymax > r.Ymin)) return std::nullopt;
   const TSteps s{
       r.Ymin, r.Ymax,
@@ -152,8 +125,10 @@ std::optional<TSteps> PlanSteps(const TInstrument& inst) {
   if (!(static_cast<Extended>(s.Ymax) + s.dY <= kFloatMax)) return std::nullopt;
   const TInstrument::TFrame frame = inst.Frame();
   const std::uint32_t widthPixels = frame.R - frame.L;
-  if (!ReachesMax(s, 4 * widthPixels + 16)) return std::nullopt;
-  return s;
+  std::optional<std::vector<TInstrumFloat>> Y = Abscissae(s, 4 * widthPixels + 16);
+  if (!Y) return std::nullopt;
+  std::vector<std::uint16_t> YCount = CountBelowEach(inst.Measures(), *Y);
+  return TStepTable{s, std::move(*Y), std::move(YCount)};
 }
 
 // Whether the screen mapping of the steps is defined for the vertical full scale YScaleDivisor:
@@ -169,36 +144,32 @@ bool DrawingEnds(const TSteps& s, TInstrumFloat Y) {
   return static_cast<Extended>(s.Ymax) - s.dY <= Y;
 }
 
-// Walks the abscissae of a plot and counts the measurements below each.
+// Walks the steps of a plot in order, from before the first.
 class TStepWalk {
  public:
-  TStepWalk(const TInstrument& inst, const TSteps& steps) : inst_(inst), steps_(steps) {}
+  explicit TStepWalk(const TStepTable& steps) : steps_(steps) {}
 
-  void Next() {
-    Y_ = NextAbscissa(Y_, steps_.dY);
-    YCount0_ = YCount_;
-    YCount_ = CountBelow(inst_, Y_);
-  }
-  TInstrumFloat Y() const { return Y_; }
-  std::uint16_t YCount() const { return YCount_; }
+  void Next() { ++taken_; }
+  TInstrumFloat Y() const { return steps_.Y[taken_ - 1]; }
+  std::uint16_t YCount() const { return steps_.YCount[taken_ - 1]; }
   // The measurements in [previous abscissa, Y).
-  TInstrumFloat dYCount() const { return static_cast<std::uint16_t>(YCount_ - YCount0_); }
+  TInstrumFloat dYCount() const {
+    const std::uint16_t YCount0 = taken_ == 1 ? 0 : steps_.YCount[taken_ - 2];
+    return static_cast<std::uint16_t>(YCount() - YCount0);
+  }
   // The end of the scale pass: the abscissa has reached the largest value.
-  bool AtMax() const { return Y_ >= steps_.Ymax; }
+  bool AtMax() const { return Y() >= steps_.s.Ymax; }
   // The end of a drawing pass: the next step would reach the largest value.
-  bool BeforeMax() const { return DrawingEnds(steps_, Y_); }
+  bool BeforeMax() const { return DrawingEnds(steps_.s, Y()); }
 
  private:
-  const TInstrument& inst_;
-  const TSteps& steps_;
-  TInstrumFloat Y_ = steps_.Ymin;
-  std::uint16_t YCount_ = 0;
-  std::uint16_t YCount0_ = 0;
+  const TStepTable& steps_;
+  std::size_t taken_ = 0;
 };
 
 // The largest count of any step, up to the first abscissa at or above the largest value.
-TInstrumFloat LargestStepCount(const TInstrument& inst, const TSteps& steps) {
-  TStepWalk walk(inst, steps);
+TInstrumFloat LargestStepCount(const TStepTable& steps) {
+  TStepWalk walk(steps);
   TInstrumFloat dYCountMax = 0.0f;
   do {
     walk.Next();
@@ -209,8 +180,8 @@ TInstrumFloat LargestStepCount(const TInstrument& inst, const TSteps& steps) {
 
 // The drawing pass of a plot: every step up to the last before the largest value.
 template <typename DrawOne>
-void ForEachDrawnStep(const TInstrument& inst, const TSteps& steps, DrawOne drawOne) {
-  TStepWalk walk(inst, steps);
+void ForEachDrawnStep(const TStepTable& steps, DrawOne drawOne) {
+  TStepWalk walk(steps);
   do {
     walk.Next();
     drawOne(walk);
@@ -307,46 +278,47 @@ void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFlo
 // measurements below it, as a line up from the bottom, full scale being the whole table.
 void TInstrument::ShowDistributeLaw() {
   PaintWindow();
-  const std::optional<TSteps> steps = PlanSteps(*this);
+  const std::optional<TStepTable> steps = PlanSteps(*this);
   const TInstrumFloat YScaleDivisor = FMeasurementCount;
-  if (!steps || !MappingDefined(FWindow, *steps, YScaleDivisor)) return;
-  const TScreenParm P = SetGetScrnParm(steps->Ymin, steps->Ymax, YScaleDivisor);
-  ForEachDrawnStep(*this, *steps, [&](const TStepWalk& walk) {
-    DrawStep(P, steps->Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
+  if (!steps || !MappingDefined(FWindow, steps->s, YScaleDivisor)) return;
+  const TScreenParm P = SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, YScaleDivisor);
+  ForEachDrawnStep(*steps, [&](const TStepWalk& walk) {
+    DrawStep(P, steps->s.Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
   });
 }
 
 // The histogram: one bar per half pixel of value, full scale being the largest count of a step.
 void TInstrument::ShowDistributeFunction() {
   PaintWindow();
-  const std::optional<TSteps> steps = PlanSteps(*this);
+  const std::optional<TStepTable> steps = PlanSteps(*this);
   if (!steps) return;
-  const TInstrumFloat dYCountMax = LargestStepCount(*this, *steps);
-  if (!MappingDefined(FWindow, *steps, dYCountMax)) return;
-  const TScreenParm P = SetGetScrnParm(steps->Ymin, steps->Ymax, dYCountMax);
-  ForEachDrawnStep(*this, *steps, [&](const TStepWalk& walk) {
-    DrawStep(P, steps->Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
+  const TInstrumFloat dYCountMax = LargestStepCount(*steps);
+  if (!MappingDefined(FWindow, steps->s, dYCountMax)) return;
+  const TScreenParm P = SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, dYCountMax);
+  ForEachDrawnStep(*steps, [&](const TStepWalk& walk) {
+    DrawStep(P, steps->s.Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
   });
 }
 
 // ---- Drawing over a plot --------------------------------------------------------------------
 
 std::optional<TInstrument::TPlotScale> TInstrument::DistributeLawScale() const {
-  const std::optional<TSteps> steps = PlanSteps(*this);
+  const std::optional<TStepTable> steps = PlanSteps(*this);
   const TInstrumFloat YScaleDivisor = FMeasurementCount;
-  if (!steps || !MappingDefined(FWindow, *steps, YScaleDivisor)) return std::nullopt;
-  return TPlotScale{steps->Ymin, steps->Ymax,
-                    steps->dY,   YScaleDivisor,
-                    false,       SetGetScrnParm(steps->Ymin, steps->Ymax, YScaleDivisor)};
+  if (!steps || !MappingDefined(FWindow, steps->s, YScaleDivisor)) return std::nullopt;
+  return TPlotScale{steps->s.Ymin, steps->s.Ymax,
+                    steps->s.dY,   YScaleDivisor,
+                    false,         SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, YScaleDivisor)};
 }
 
 std::optional<TInstrument::TPlotScale> TInstrument::DistributeFunctionScale() const {
-  const std::optional<TSteps> steps = PlanSteps(*this);
+  const std::optional<TStepTable> steps = PlanSteps(*this);
   if (!steps) return std::nullopt;
-  const TInstrumFloat dYCountMax = LargestStepCount(*this, *steps);
-  if (!MappingDefined(FWindow, *steps, dYCountMax)) return std::nullopt;
-  return TPlotScale{steps->Ymin, steps->Ymax, steps->dY,
-                    dYCountMax,  true,        SetGetScrnParm(steps->Ymin, steps->Ymax, dYCountMax)};
+  const TInstrumFloat dYCountMax = LargestStepCount(*steps);
+  if (!MappingDefined(FWindow, steps->s, dYCountMax)) return std::nullopt;
+  return TPlotScale{steps->s.Ymin, steps->s.Ymax,
+                    steps->s.dY,   dYCountMax,
+                    true,          SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, dYCountMax)};
 }
 
 std::vector<TInstrumFloat> TInstrument::StepAbscissae(const TPlotScale& scale) const {

@@ -1,15 +1,14 @@
-// PNG files go through libpng's simplified interface, which keeps libpng's error recovery inside
-// the library: no long jump ever crosses a frame of this file. Every file is written whole or not
-// at all (output_file.h).
+// PNG and WAV files, each written whole or not at all (output_file.h). The PNG encoder is the
+// program's own (deflate.h); reading a PNG back is in image_read.cpp.
 #include "platform/image.h"
 
-#include <png.h>
-
 #include <array>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
+#include <span>
+#include <string_view>
+
+#include "platform/deflate.h"
 
 #include "platform/output_file.h"
 
@@ -22,62 +21,79 @@ using graph::Surface;
 using graph::TRgb;
 namespace {
 
-png_image NewPngImage() {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  return image;
+// The CRC-32 of PNG chunks (ISO 3309, the polynomial reflected), by a table of all byte values.
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFFu] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
 }
 
-std::array<png_byte, 3 * 16> PaletteBytes() {
-  std::array<png_byte, 3 * 16> bytes{};
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    bytes[3 * i] = kPalette[i].r;
-    bytes[3 * i + 1] = kPalette[i].g;
-    bytes[3 * i + 2] = kPalette[i].b;
-  }
-  return bytes;
+void PutBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
 }
 
-}  // namespace
-
-std::string WritePngBody(const Surface& surface, std::FILE* file) {
-  png_image image = NewPngImage();
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-  const std::array<png_byte, 3 * 16> palette = PaletteBytes();
-  if (png_image_write_to_stdio(&image, file, 0, surface.Pixels().data(), kScreenWidth,
-                               palette.data()) == 0) {
-    return std::string("cannot encode the PNG: ") + image.message;
-  }
-  return {};
+// A chunk: the length of its data, its type, the data, and the CRC of type and data.
+void PutChunk(std::string& png, std::string_view type, std::string_view data) {
+  PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = png.size();
+  png.append(type);
+  png.append(data);
+  PutBigEndian(png, Crc32(std::string_view(png).substr(typeAt)));
 }
 
-namespace {
-
-std::optional<std::uint8_t> PaletteIndex(TRgb colour) {
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    if (kPalette[i] == colour) return static_cast<std::uint8_t>(i);
-  }
-  return std::nullopt;
+// Width, height, 4 bits per pixel, indexed colour, and the standard compression, filtering and
+// no interlace.
+std::string HeaderChunkData() {
+  std::string header;
+  PutBigEndian(header, kScreenWidth);
+  PutBigEndian(header, kScreenHeight);
+  header.append({'\x04', '\x03', '\x00', '\x00', '\x00'});
+  return header;
 }
 
-// The image as 8-bit RGB, or nullopt when it cannot be decoded or is not 640x480.
-std::optional<std::vector<png_byte>> ReadRgb(const std::string& path) {
-  png_image image = NewPngImage();
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  if (image.width != kScreenWidth || image.height != kScreenHeight) {
-    png_image_free(&image);
-    return std::nullopt;
+std::string PaletteChunkData() {
+  std::string palette;
+  for (const TRgb& colour : kPalette) {
+    palette.append(
+        {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)});
   }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  const png_color black{0, 0, 0};
-  if (png_image_finish_read(&image, &black, rgb.data(), 0, nullptr) == 0) return std::nullopt;
-  return rgb;
+  return palette;
+}
+
+// The image data: every row as filter type 2 (each byte less the byte above it, none above the
+// first row) of two pixels per byte, the left one in the high four bits, compressed as it is
+// packed. The plots' areas repeat from row to row, so most of the filtered bytes are zero runs.
+std::string ImageChunkData(const Surface& surface) {
+  constexpr std::size_t kRowBytes = kScreenWidth / 2;
+  constexpr std::uint8_t kFilterUp = 2;
+  std::array<std::uint8_t, kRowBytes> above{};
+  std::array<std::uint8_t, 1 + kRowBytes> filtered{kFilterUp};
+  const std::span<const std::uint8_t> pixels = surface.Pixels();
+  RunLengthDeflater deflater;
+  for (std::size_t y = 0; y < kScreenHeight; ++y) {
+    const std::span<const std::uint8_t> line = pixels.subspan(y * kScreenWidth, kScreenWidth);
+    for (std::size_t x = 0; x < kRowBytes; ++x) {
+      const auto packed =
+          static_cast<std::uint8_t>((line[2 * x] & 0x0Fu) << 4 | (line[2 * x + 1] & 0x0Fu));
+      filtered[1 + x] = static_cast<std::uint8_t>(packed - above[x]);
+      above[x] = packed;
+    }
+    deflater.Add(filtered);
+  }
+  return deflater.Finish();
 }
 
 void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
@@ -86,9 +102,23 @@ void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
 
 }  // namespace
 
+std::string EncodePng(const Surface& surface) {
+  std::string png = "\x89PNG\r\n\x1A\n";
+  PutChunk(png, "IHDR", HeaderChunkData());
+  PutChunk(png, "PLTE", PaletteChunkData());
+  PutChunk(png, "IDAT", ImageChunkData(surface));
+  PutChunk(png, "IEND", "");
+  return png;
+}
+
+std::string WritePngBody(const Surface& surface, std::FILE* file) {
+  const std::string png = EncodePng(surface);
+  std::fwrite(png.data(), 1, png.size(), file);
+  return {};
+}
+
 std::string WritePng(const Surface& surface, const std::string& path) {
-  return WriteFileAtomically(path,
-                             [&surface](std::FILE* file) { return WritePngBody(surface, file); });
+  return WriteWholeFile(path, EncodePng(surface));
 }
 
 std::string WriteWholeFile(const std::string& path, std::string_view contents) {
@@ -96,22 +126,6 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
     std::fwrite(contents.data(), 1, contents.size(), file);
     return std::string();
   });
-}
-
-std::optional<Surface> ReadPng(const std::string& path) {
-  const std::optional<std::vector<png_byte>> rgb = ReadRgb(path);
-  if (!rgb) return std::nullopt;
-  Surface surface;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const auto at = 3 * static_cast<std::size_t>(y * kScreenWidth + x);
-      const std::optional<std::uint8_t> index =
-          PaletteIndex(TRgb{(*rgb)[at], (*rgb)[at + 1], (*rgb)[at + 2]});
-      if (!index) return std::nullopt;
-      surface.Set(x, y, *index);
-    }
-  }
-  return surface;
 }
 
 std::string WavRecorder::Save(const std::string& path) const {

@@ -15,8 +15,12 @@
 
 namespace platform {
 
-// Writes the surface as an indexed PNG with kPalette. Returns an error text, empty on success;
-// a failed write leaves no file behind and any earlier file at `path` as it was.
+// The surface as an indexed PNG with kPalette, 4 bits per pixel; the same surface always gives
+// the same bytes.
+std::string EncodePng(const graph::Surface& surface);
+
+// Writes the surface as such a PNG. Returns an error text, empty on success; a failed write
+// leaves no file behind and any earlier file at `path` as it was.
 std::string WritePng(const graph::Surface& surface, const std::string& path);
 
 // The same PNG written to an open stream; a failed write shows in the stream's error flag.

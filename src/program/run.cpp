@@ -112,6 +112,18 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
   return TExitCode::kOk;
 }
 
+// The end of a complete headless run, all of whose files are in place: standard output and error
+// are flushed, and the process ends without the C++ runtime's static destructors (its streams and
+// locales), which cost a sizeable share of so short a run; the system reclaims the rest.
+// Sanitizer builds end normally, so that the leak check still runs.
+void EndCompleteHeadlessRun() {
+#ifndef __SANITIZE_ADDRESS__
+  platform::DiscardTemporaryFiles();
+  std::fflush(nullptr);
+  std::_Exit(ToInt(TExitCode::kOk));
+#endif
+}
+
 // Everything is checked, and every output file's temporary file made, before anything runs.
 TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
   const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
@@ -124,7 +136,9 @@ TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
     return TExitCode::kUsage;
   }
   EndIfInterrupted();
-  return Run(options, outputs);
+  const TExitCode code = Run(options, outputs);
+  if (code == TExitCode::kOk && options.Headless()) EndCompleteHeadlessRun();
+  return code;
 }
 
 // One line without allocating: the allocation just failed.

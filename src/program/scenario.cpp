@@ -127,7 +127,8 @@ void GotoXY(std::uint8_t x, std::uint8_t y) {
 }
 
 std::array<std::string, 3> ParameterLines(const TInstrument& Obj) {
-  return {Obj.Name, "E = " + Fixed5(Obj.GetE()), "S = " + Fixed5(Obj.GetSigma())};
+  const TInstrument::TStatistics statistics = Obj.GetStatistics();
+  return {Obj.Name, "E = " + Fixed5(statistics.E), "S = " + Fixed5(statistics.Sigma)};
 }
 
 void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,

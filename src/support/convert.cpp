@@ -20,9 +20,21 @@ std::int32_t InvalidConversion() {
   return std::numeric_limits<std::int32_t>::min();
 }
 
+// An integral value in range converts through double exactly, since double holds every 32-bit
+// integer; that conversion is one instruction, where one straight from long double switches the
+// coprocessor's rounding mode to truncation and back.
 std::int32_t Checked(long double integral) {
   if (!(integral >= kLowest && integral <= kHighest)) return InvalidConversion();
-  return static_cast<std::int32_t>(integral);
+  return static_cast<std::int32_t>(static_cast<double>(integral));
+}
+
+// truncl, without its two switches of the rounding mode: v rounded to nearest, then one step back
+// towards zero where that went past v.
+long double Truncated(long double v) {
+  const long double nearest = std::rintl(v);
+  if (v >= 0.0L && nearest > v) return nearest - 1.0L;
+  if (v < 0.0L && nearest < v) return nearest + 1.0L;
+  return nearest;
 }
 
 }  // namespace
@@ -34,8 +46,14 @@ std::int32_t RoundToNearest(Extended v) {
   return Checked(std::rintl(static_cast<long double>(v)));
 }
 
+std::int32_t RoundSingleToNearest(float v) {
+  const float integral = std::rint(v);
+  if (!(integral >= -2147483648.0f && integral < 2147483648.0f)) return InvalidConversion();
+  return static_cast<std::int32_t>(integral);
+}
+
 std::int32_t TruncateTowardZero(Extended v) {
-  return Checked(std::truncl(static_cast<long double>(v)));
+  return Checked(Truncated(static_cast<long double>(v)));
 }
 
 }  // namespace support

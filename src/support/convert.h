@@ -14,6 +14,11 @@ namespace support {
 // Nearest integer, a value exactly halfway going to the even neighbour (2.5 -> 2, -2.5 -> -2).
 std::int32_t RoundToNearest(Extended v);
 
+// The same for a single-precision value, which needs no extended arithmetic: a float rounds to
+// an integer exactly as its extended-precision widening does. (A name of its own, so that no
+// wider argument is ever narrowed to float by overload resolution.)
+std::int32_t RoundSingleToNearest(float v);
+
 // Drops the fraction towards zero (2.7 -> 2, -2.7 -> -2).
 std::int32_t TruncateTowardZero(Extended v);
 

@@ -110,6 +110,30 @@ TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
   EXPECT_TRUE(*back == surface);
 }
 
+// Pixels that change from row to row and from column to column in every way: libpng must decode
+// the file to the same screen, and the same screen must always give the same bytes.
+TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
+  graph::Surface noise;
+  std::uint32_t state = 12345;
+  for (int y = 0; y < graph::kScreenHeight; ++y) {
+    for (int x = 0; x < graph::kScreenWidth; ++x) {
+      state = state * 1664525u + 1013904223u;
+      noise.Set(x, y,
+                static_cast<std::uint8_t>(y % 3 == 0 ? (state >> 28)
+                                                     : static_cast<std::uint32_t>(x / 7) % 16));
+    }
+  }
+  const std::string path = PathOf("noise.png");
+  ASSERT_EQ(platform::WritePng(noise, path), "");
+  const TBytes png = ReadAll(path);
+  EXPECT_EQ(Chunk(png, "IHDR")[8], 4) << "bit depth";
+  const std::optional<graph::Surface> back = platform::ReadPng(path);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(*back == noise);
+  const std::string again = platform::EncodePng(noise);
+  EXPECT_EQ(TBytes(again.begin(), again.end()), png);
+}
+
 TEST_F(ImageFiles, AFailedPngWriteLeavesNothing) {
   const graph::Surface surface = AllColours();
   EXPECT_NE(platform::WritePng(surface, PathOf("missing/screen.png")), "");

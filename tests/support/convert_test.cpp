@@ -76,6 +76,37 @@ TEST(Convert, OutOfRangeOrNotANumberIsAnInvalidOperation) {
   }
 }
 
+TEST(Convert, ASingleRoundsAsItsExtendedWidening) {
+  const float cases[] = {0.0f,
+                         -0.0f,
+                         0.5f,
+                         1.5f,
+                         2.5f,
+                         -2.5f,
+                         35.81266f,
+                         0.49999997f,
+                         -0.5f,
+                         8388607.5f,
+                         16777215.0f,
+                         1e9f,
+                         -2147483648.0f,
+                         2147483520.0f,
+                         2147483648.0f,
+                         -2147483904.0f,
+                         1e30f,
+                         std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (const float v : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << v);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const std::int32_t expected = support::RoundToNearest(support::Extended(v));
+    const bool invalid = InvalidRaised();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(support::RoundSingleToNearest(v), expected);
+    EXPECT_EQ(InvalidRaised(), invalid);
+  }
+}
+
 TEST(Convert, TruncationKeepsJustBelowTheUpperLimit) {
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(support::TruncateTowardZero(2147483647.9L), 2147483647);
