@@ -1,5 +1,7 @@
 #include "program/options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -193,6 +195,13 @@ const TOptionSpec* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// A command line refused in our own words; CLI11 passes it out of app.parse unchanged.
+class TUsageError : public CLI::ParseError {
+ public:
+  explicit TUsageError(const std::string& message)
+      : CLI::ParseError("TUsageError", message, CLI::ExitCodes::ValidationError) {}
+};
+
 // Where the command line has got to, and what it has given so far.
 struct TParse {
   TOptions options;
@@ -215,30 +224,154 @@ std::string StoreValue(const TOptionSpec& spec, std::string_view value, bool giv
   return {};
 }
 
-// Takes the option at `at` (and its value); returns a usage error, empty if none.
-std::string TakeOption(std::span<const char* const> arguments, std::size_t& at, TParse& parse) {
-  const std::string_view argument = arguments[at];
-  const std::size_t equals = argument.find('=');
-  const TOptionSpec* spec = FindOption(argument.substr(0, equals));
-  if (spec == nullptr) {
-    return "unknown option " + Quoted(argument.substr(0, equals)) + "; --help lists the options";
+std::string UnexpectedArgumentProblem(std::string_view argument) {
+  if (!LooksLikeOption(argument) || argument == "--") {
+    return "unexpected argument " + Quoted(argument) + "; --help lists the options";
   }
-  const auto index = static_cast<std::size_t>(spec - kOptions.data());
-  if (parse.given[index]) return std::string(spec->name) + " was given twice";
-  parse.given[index] = true;
-  const bool given_with_equals = equals != std::string_view::npos;
-  if (spec->value_name.empty()) {
-    if (given_with_equals) return std::string(spec->name) + " takes no value";
-    if (spec->flag != nullptr) parse.options.*spec->flag = true;
-    parse.action = spec->action;
+  return "unknown option " + Quoted(argument.substr(0, argument.find('='))) +
+         "; --help lists the options";
+}
+
+// The command line as CLI11 parses it. CLI11 splits the arguments into options and values, finds
+// each option by its name, takes a value given with '=' or as the next argument, records the
+// order of the options and sets aside what it does not know. Each option's callback runs as soon
+// as CLI11 has taken it, so that the first fault in the command line is the one reported; the
+// callbacks add what CLI11 cannot say: whether a value came with '=', our checks of each value,
+// and the wording of every error.
+class TCommandLine {
+ public:
+  TCommandLine(std::span<const char* const> arguments, TParse& parse)
+      : arguments_(arguments.begin(), arguments.end()),
+        pending_(arguments_.rbegin(), arguments_.rend()),
+        parse_(parse) {
+    app_.set_help_flag();
+    // Stop at the first argument that is no option: everything after it is left unread.
+    app_.prefix_command();
+    for (const TOptionSpec& spec : kOptions) AddOption(spec);
+  }
+
+  // Returns a usage error, empty if none.
+  std::string Parse() {
+    try {
+      app_.parse(pending_);
+    } catch (const CLI::Success&) {
+      return {};
+    } catch (const TUsageError& error) {
+      return error.what();
+    } catch (const CLI::ArgumentMismatch&) {
+      // The last argument is a value option, and CLI11 found no value for it.
+      if (std::string problem = EarlierProblem(); !problem.empty()) return problem;
+      if (std::string problem = TakeLastValue(); !problem.empty()) return problem;
+    }
+    return EarlierProblem();
+  }
+
+ private:
+  void AddOption(const TOptionSpec& spec) {
+    const std::string names = spec.alias.empty()
+                                  ? std::string(spec.name)
+                                  : std::string(spec.alias) + "," + std::string(spec.name);
+    CLI::Option* option = app_.add_option(
+        names,
+        [this, &spec](const CLI::results_t& results) {
+          Take(spec, results);
+          return true;
+        },
+        std::string(spec.help));
+    option->trigger_on_parse();
+    if (spec.value_name.empty()) {
+      option->expected(0);
+    } else {
+      option->type_name(std::string(spec.value_name));
+    }
+    options_.push_back(option);
+  }
+
+  // An argument CLI11 set aside before the option it has just taken: the first fault.
+  std::string EarlierProblem() const {
+    const std::vector<std::string> unread = app_.remaining();
+    return unread.empty() ? std::string() : UnexpectedArgumentProblem(unread.front());
+  }
+
+  // The arguments CLI11 has taken so far, the last one first.
+  std::string_view Taken(std::size_t back) const {
+    return arguments_[arguments_.size() - pending_.size() - 1 - back];
+  }
+
+  static std::size_t Index(const TOptionSpec& spec) {
+    return static_cast<std::size_t>(&spec - kOptions.data());
+  }
+
+  // How many times CLI11 has taken `spec`: it lists every option taken, in the order given.
+  std::ptrdiff_t TimesTaken(const TOptionSpec& spec) const {
+    const std::vector<CLI::Option*>& order = app_.parse_order();
+    return std::count(order.begin(), order.end(), options_[Index(spec)]);
+  }
+
+  // `taken_before`: how many times `spec` was taken before this one. Returns a usage error, empty
+  // if none.
+  std::string Record(const TOptionSpec& spec, std::ptrdiff_t taken_before) {
+    if (taken_before > 0) return std::string(spec.name) + " was given twice";
+    parse_.given[Index(spec)] = true;
     return {};
   }
-  if (given_with_equals) return StoreValue(*spec, argument.substr(equals + 1), true, parse.options);
-  if (at + 1 == arguments.size()) {
-    return std::string(spec->name) + " needs a value: " + std::string(spec->value_name);
+
+  void Take(const TOptionSpec& spec, const CLI::results_t& results) {
+    std::string problem = EarlierProblem();
+    if (problem.empty()) problem = Record(spec, TimesTaken(spec) - 1);
+    if (problem.empty())
+      problem = spec.value_name.empty() ? TakeFlag(spec) : TakeValue(spec, results);
+    if (!problem.empty()) throw TUsageError(problem);
+    if (parse_.action != TAction::kRun) throw CLI::Success();
   }
-  return StoreValue(*spec, arguments[++at], false, parse.options);
-}
+
+  // CLI11 takes "--mute=yes" as a flag with a value, and "-hx" as -h and -x.
+  std::string TakeFlag(const TOptionSpec& spec) {
+    const std::string_view argument = Taken(0);
+    if (argument != spec.name && argument != spec.alias) {
+      if (FindOption(argument.substr(0, argument.find('='))) != &spec) {
+        return UnexpectedArgumentProblem(argument);
+      }
+      return std::string(spec.name) + " takes no value";
+    }
+    if (spec.flag != nullptr) parse_.options.*spec.flag = true;
+    parse_.action = spec.action;
+    return {};
+  }
+
+  // CLI11 gives the value alone; whether it came with '=' is in the arguments it has taken.
+  std::string TakeValue(const TOptionSpec& spec, const CLI::results_t& results) {
+    const std::string& value = results.front();
+    const std::string with_equals = std::string(spec.name) + "=";
+    if (Taken(0) == with_equals + value) return StoreValue(spec, value, true, parse_.options);
+    if (Taken(1) == with_equals) {
+      // "--keys=" has an empty value; CLI11 took the next argument for it, to be read on its own.
+      pending_.push_back(value);
+      return StoreValue(spec, "", true, parse_.options);
+    }
+    return StoreValue(spec, value, false, parse_.options);
+  }
+
+  // CLI11 found no value for the last argument, as for "--screenshot" or "--keys=" at the end.
+  std::string TakeLastValue() {
+    const std::string_view argument = arguments_.back();
+    const std::size_t equals = argument.find('=');
+    const TOptionSpec* found = FindOption(argument.substr(0, equals));
+    if (found == nullptr) return UnexpectedArgumentProblem(argument);
+    const TOptionSpec& spec = *found;
+    if (std::string problem = Record(spec, TimesTaken(spec)); !problem.empty()) return problem;
+    if (equals == std::string_view::npos) {
+      return std::string(spec.name) + " needs a value: " + std::string(spec.value_name);
+    }
+    return StoreValue(spec, "", true, parse_.options);
+  }
+
+  const std::vector<std::string> arguments_;
+  std::vector<std::string> pending_;  // what CLI11 has still to read, the last argument first
+  TParse& parse_;
+  CLI::App app_;
+  std::vector<CLI::Option*> options_;  // in the order of kOptions
+};
 
 // Which of the file options name standard output.
 std::vector<std::string_view> StandardOutputOptions(const TOptions& options) {
@@ -278,13 +411,7 @@ std::string CombinationProblem(const TParse& parse) {
 
 // Every argument in turn; returns a usage error, empty if none.
 std::string Parse(std::span<const char* const> arguments, TParse& parse) {
-  for (std::size_t at = 0; at < arguments.size() && parse.action == TAction::kRun; ++at) {
-    const std::string_view argument = arguments[at];
-    if (!LooksLikeOption(argument) || argument == "--") {
-      return "unexpected argument " + Quoted(argument) + "; --help lists the options";
-    }
-    if (std::string error = TakeOption(arguments, at, parse); !error.empty()) return error;
-  }
+  if (std::string error = TCommandLine(arguments, parse).Parse(); !error.empty()) return error;
   return parse.action == TAction::kRun ? CombinationProblem(parse) : std::string();
 }
 

@@ -123,3 +123,104 @@ TEST(ParseCommandLine, AnEmptyArgumentListIsNoOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TParsed {
+  std::variant<program::TOptions, program::TExitCode> result;
+  std::string out;
+  std::string err;
+};
+
+TParsed Parsed(const std::vector<const char*>& args) {
+  std::vector<const char*> argv{"measdemo"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::ostringstream out, err;
+  auto result = program::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {std::move(result), out.str(), err.str()};
+}
+
+// Each argument is read in turn and the first fault is the one named, whatever follows it; a
+// value is told apart from an option by where it stands and by '='.
+TEST(ParseCommandLine, NamesTheFirstFaultInTheCommandLine) {
+  struct TCase {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {{"--colour", "--scale", "abc"}, "unknown option '--colour'; --help lists the options"},
+      {{"--colour=red", "--mute"}, "unknown option '--colour'; --help lists the options"},
+      {{"--scale", "abc", "--colour"}, "--scale expects a whole number from 1 to 8, not 'abc'"},
+      {{"--scale", "abc", "now"}, "--scale expects a whole number from 1 to 8, not 'abc'"},
+      {{"now", "--scale", "abc"}, "unexpected argument 'now'; --help lists the options"},
+      {{"--mute", "--", "--colour"}, "unexpected argument '--'; --help lists the options"},
+      {{"--mute", "-"}, "unexpected argument '-'; --help lists the options"},
+      {{"-5"}, "unknown option '-5'; --help lists the options"},
+      {{"-hx"}, "unknown option '-hx'; --help lists the options"},
+      {{"-h=x"}, "--help takes no value"},
+      {{"--mute="}, "--mute takes no value"},
+      {{"--mute=true"}, "--mute takes no value"},
+      {{"--series", "a.csv", "--series"}, "--series was given twice"},
+      {{"--no-wait", "--no-wait=1"}, "--no-wait was given twice"},
+      {{"--series", "--series"},
+       "--series needs a file name, and '--series' is an option; for a file of that name write "
+       "'--series=--series'"},
+      {{"--screenshot", "--screenshot=a.png"},
+       "--screenshot needs a file name, and '--screenshot=a.png' is an option; for a file of that "
+       "name write '--screenshot=--screenshot=a.png'"},
+      {{"--screenshot"}, "--screenshot needs a value: FILE.png"},
+      {{"--screenshot="}, "--screenshot needs a file name"},
+      {{"--screenshot=", "a.png"}, "--screenshot needs a file name"},
+      {{"--scale=", "3"}, "--scale expects a whole number from 1 to 8, not ''"},
+      {{"--keys=", "T"}, "unexpected argument 'T'; --help lists the options"},
+      {{"--keys="}, "--keys works only with --explore"},
+      {{"--clock", "--report"},
+       "--clock expects a time of day as HH:MM:SS.cc, such as 12:34:56.78, not '--report'"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    const TParsed parsed = Parsed(c.args);
+    ASSERT_TRUE(std::holds_alternative<program::TExitCode>(parsed.result));
+    EXPECT_EQ(std::get<program::TExitCode>(parsed.result), program::TExitCode::kUsage);
+    EXPECT_EQ(parsed.err, std::string("measdemo: ") + c.error + "\n");
+    EXPECT_EQ(parsed.out, "");
+  }
+}
+
+// --help and --version end the reading: what follows them is not looked at.
+TEST(ParseCommandLine, HelpAndVersionEndTheCommandLine) {
+  struct TCase {
+    std::vector<const char*> args;
+    bool help;
+  };
+  const TCase cases[] = {
+      {{"--help", "--colour"}, true},         {{"-h", "--scale", "abc"}, true},
+      {{"--mute", "--help", "--help"}, true}, {{"--version", "--help"}, false},
+      {{"--keys", "T", "--version"}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const TParsed parsed = Parsed(c.args);
+    ASSERT_TRUE(std::holds_alternative<program::TExitCode>(parsed.result)) << parsed.err;
+    EXPECT_EQ(std::get<program::TExitCode>(parsed.result), program::TExitCode::kOk);
+    if (c.help) {
+      EXPECT_EQ(parsed.out, program::HelpText());
+    } else {
+      EXPECT_TRUE(parsed.out.starts_with("measdemo ") &&
+                  parsed.out.find('\n') == parsed.out.size() - 1)
+          << parsed.out;
+    }
+    EXPECT_EQ(parsed.err, "");
+  }
+}
+
+// An empty value given with '=' is the value, and the next argument is read on its own.
+TEST(ParseCommandLine, AnEmptyValueWithEqualsLeavesTheNextArgument) {
+  const TParsed parsed = Parsed({"--keys=", "--explore"});
+  ASSERT_TRUE(std::holds_alternative<program::TOptions>(parsed.result)) << parsed.err;
+  const auto& options = std::get<program::TOptions>(parsed.result);
+  EXPECT_TRUE(options.Explore);
+  EXPECT_EQ(options.Keys, "");
+}
+
+}  // namespace
