@@ -51,20 +51,23 @@ TRange RangeOf(std::span<const TInstrumFloat> values) {
   return r;
 }
 
-std::vector<std::uint16_t> CountBelowEach(std::span<const TInstrumFloat> values,
-                                          std::span<const TInstrumFloat> abscissae) {
-  if (abscissae.empty()) return {};
-  // tally[k]: the values whose first abscissa above them is Y[k]; each is below Y[k] and after.
-  std::vector<std::uint32_t> tally(abscissae.size() + 1);
+void CountBelowEach(std::span<const TInstrumFloat> values, std::span<const TInstrumFloat> abscissae,
+                    std::span<std::uint16_t> counts) {
+  // First counts[k] tallies the values whose first abscissa above them is Y[k]: each is below
+  // Y[k] and every later one, so the running sums of the tallies are the counts. The tallies and
+  // sums wrap at 16 bits, which keeps the low 16 bits of every count exact. A value above the
+  // last abscissa is below none.
+  std::fill(counts.begin(), counts.end(), std::uint16_t{0});
   const TFirstAbove firstAbove(abscissae);
-  for (const TInstrumFloat v : values) ++tally[firstAbove(v)];
-  std::vector<std::uint16_t> counts(abscissae.size());
-  std::uint32_t below = 0;
-  for (std::size_t k = 0; k < counts.size(); ++k) {
-    below += tally[k];
-    counts[k] = static_cast<std::uint16_t>(below);
+  for (const TInstrumFloat v : values) {
+    const std::size_t k = firstAbove(v);
+    if (k < counts.size()) ++counts[k];
   }
-  return counts;
+  std::uint16_t below = 0;
+  for (std::uint16_t& count : counts) {
+    below = static_cast<std::uint16_t>(below + count);
+    count = below;
+  }
 }
 
 }  // namespace instrum

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "instrum/instrum.h"
 
@@ -19,9 +18,10 @@ struct TRange {
 TRange RangeOf(std::span<const TInstrumFloat> values);
 
 // For strictly increasing abscissae Y[0] < Y[1] < ..., the number of values strictly below each
-// one: element k is the count of v with v < Y[k], kept in 16 bits. The same counts as a scan of
-// all values per abscissa, found in one pass over the values.
-std::vector<std::uint16_t> CountBelowEach(std::span<const TInstrumFloat> values,
-                                          std::span<const TInstrumFloat> abscissae);
+// one: counts[k] becomes the count of v with v < Y[k], kept in 16 bits; counts holds one element
+// per abscissa. The same counts as a scan of all values per abscissa, found in one pass over the
+// values and in no memory beyond counts.
+void CountBelowEach(std::span<const TInstrumFloat> values, std::span<const TInstrumFloat> abscissae,
+                    std::span<std::uint16_t> counts);
 
 }  // namespace instrum

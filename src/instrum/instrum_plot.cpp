@@ -9,11 +9,13 @@
 // to the largest value in a bounded number of steps, and scales that fit a TInstrumFloat. In
 // every other case the painted window stays empty, so no input divides by zero, overflows or
 // loops without end, and nothing is ever drawn outside the frame.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <utility>
+#include <span>
 #include <vector>
 
 #include "graph/graph.h"
@@ -82,53 +84,68 @@ struct TSteps {
 };
 
 // The abscissae Ymin + dY, then each stored sum plus dY again, up to the first at or above Ymax:
-// both passes of a plot end there at the latest. Nothing when the stored abscissa stops growing
-// on the way or needs more than `limit` steps to get there.
-std::optional<std::vector<TInstrumFloat>> Abscissae(const TSteps& s, std::uint32_t limit) {
-  std::vector<TInstrumFloat> abscissae;
-  abscissae.reserve(limit);
+// both passes of a plot end there at the latest. They are written to the front of `room`, and
+// their number is returned; nothing when the stored abscissa stops growing on the way or needs
+// more than room.size() steps to get there.
+std::optional<std::size_t> Abscissae(const TSteps& s, std::span<TInstrumFloat> room) {
   TInstrumFloat Y = s.Ymin;
-  for (std::uint32_t step = 0; step < limit; ++step) {
+  for (std::size_t step = 0; step < room.size(); ++step) {
     const TInstrumFloat next = NextAbscissa(Y, s.dY);
     if (!(next > Y)) return std::nullopt;
-    abscissae.push_back(next);
-    if (next >= s.Ymax) return abscissae;
+    room[step] = next;
+    if (next >= s.Ymax) return step + 1;
     Y = next;
   }
   return std::nullopt;
 }
 
-// The steps of a plot: each abscissa with the number of measurements strictly below it. Counting
-// them all at once from the table gives the counts that reading the whole table again at every
-// step gives.
+// The most steps a plot takes: 4 per pixel of window width plus a margin, for the widest
+// window. A frame is R - L = Round(GetMaxX() * Width) pixels wide, and a window's Width is at
+// most 1 (or NaN, which converts to a width of 0), so no frame is wider than GetMaxX(), the
+// screen width less one.
+constexpr std::size_t kMaxSteps = 4 * std::size_t{graph::kScreenWidth - 1} + 16;
+
+// The number of steps a plot of the frame may take to reach its largest value. The frame's
+// width never exceeds the screen's, so the limit never exceeds kMaxSteps; it is held to it all
+// the same, as the room for the steps has no more.
+std::size_t StepLimit(const TInstrument::TFrame& frame) {
+  const std::uint16_t widthPixels = static_cast<std::uint16_t>(frame.R - frame.L);
+  return std::min(4 * std::size_t{widthPixels} + 16, kMaxSteps);
+}
+
+// The steps of a plot: each abscissa with the number of measurements strictly below it, at the
+// front of room for the most steps any window takes (about 15 KB, on the stack of the plot, so
+// that a plot allocates nothing). The last one is the first abscissa at or above Ymax, where
+// every walk over them ends. Counting them all at once from the table gives the counts that
+// reading the whole table again at every step gives.
 struct TStepTable {
   TSteps s;
-  std::vector<TInstrumFloat> Y;
-  std::vector<std::uint16_t> YCount;
+  std::array<TInstrumFloat, kMaxSteps> Y;
+  std::array<std::uint16_t, kMaxSteps> YCount;
 };
 
-// The steps of a plot of the instrument's table, or nothing when no curve can be drawn: the
-// drawable area is unusable (which also rules out a zero width or height), all values are equal
-// (an empty table included), an abscissa would leave the TInstrumFloat range, or the abscissa
-// would stall or need more than 4 steps per pixel of window width (plus a margin) to get there.
-// Both passes of a plot end no later than the first abscissa at or above Ymax, so stepping the
-// way there in advance bounds them.
-std::optional<TStepTable> PlanSteps(const TInstrument& inst) {
+// Fills `steps` with the steps of a plot of the instrument's table; false when no curve can be
+// drawn: the drawable area is unusable (which also rules out a zero width or height), all values
+// are equal (an empty table included), an abscissa would leave the TInstrumFloat range, or the
+// abscissa would stall or need more than 4 steps per pixel of window width (plus a margin) to get
+// there. Both passes of a plot end no later than the first abscissa at or above Ymax, so stepping
+// the way there in advance bounds them.
+bool PlanSteps(const TInstrument& inst, TStepTable& steps) {
   const TInstrumentWindow& w = inst.Window();
   const std::uint16_t GX = graph::GetMaxX();
-  if (!DrawableArea(w, GX, graph::GetMaxY()).Usable()) return std::nullopt;
+  if (!DrawableArea(w, GX, graph::GetMaxY()).Usable()) return false;
   const TRange r = RangeOf(inst.Measures());
-  if (!(r.Ymax > r.Ymin)) return std::nullopt;
-  const TSteps s{
+  if (!(r.Ymax > r.Ymin)) return false;
+  steps.s = TSteps{
       r.Ymin, r.Ymax,
       Stored((static_cast<Extended>(r.Ymax) - r.Ymin) / (GX * static_cast<Extended>(w.Width) * 2))};
-  if (!(static_cast<Extended>(s.Ymax) + s.dY <= kFloatMax)) return std::nullopt;
-  const TInstrument::TFrame frame = inst.Frame();
-  const std::uint32_t widthPixels = frame.R - frame.L;
-  std::optional<std::vector<TInstrumFloat>> Y = Abscissae(s, 4 * widthPixels + 16);
-  if (!Y) return std::nullopt;
-  std::vector<std::uint16_t> YCount = CountBelowEach(inst.Measures(), *Y);
-  return TStepTable{s, std::move(*Y), std::move(YCount)};
+  if (!(static_cast<Extended>(steps.s.Ymax) + steps.s.dY <= kFloatMax)) return false;
+  const std::optional<std::size_t> count =
+      Abscissae(steps.s, std::span(steps.Y).first(StepLimit(inst.Frame())));
+  if (!count) return false;
+  CountBelowEach(inst.Measures(), std::span(steps.Y).first(*count),
+                 std::span(steps.YCount).first(*count));
+  return true;
 }
 
 // Whether the screen mapping of the steps is defined for the vertical full scale YScaleDivisor:
@@ -278,47 +295,49 @@ void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFlo
 // measurements below it, as a line up from the bottom, full scale being the whole table.
 void TInstrument::ShowDistributeLaw() {
   PaintWindow();
-  const std::optional<TStepTable> steps = PlanSteps(*this);
+  TStepTable steps;
   const TInstrumFloat YScaleDivisor = FMeasurementCount;
-  if (!steps || !MappingDefined(FWindow, steps->s, YScaleDivisor)) return;
-  const TScreenParm P = SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, YScaleDivisor);
-  ForEachDrawnStep(*steps, [&](const TStepWalk& walk) {
-    DrawStep(P, steps->s.Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
+  if (!PlanSteps(*this, steps) || !MappingDefined(FWindow, steps.s, YScaleDivisor)) return;
+  const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, YScaleDivisor);
+  ForEachDrawnStep(steps, [&](const TStepWalk& walk) {
+    DrawStep(P, steps.s.Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
   });
 }
 
 // The histogram: one bar per half pixel of value, full scale being the largest count of a step.
 void TInstrument::ShowDistributeFunction() {
   PaintWindow();
-  const std::optional<TStepTable> steps = PlanSteps(*this);
-  if (!steps) return;
-  const TInstrumFloat dYCountMax = LargestStepCount(*steps);
-  if (!MappingDefined(FWindow, steps->s, dYCountMax)) return;
-  const TScreenParm P = SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, dYCountMax);
-  ForEachDrawnStep(*steps, [&](const TStepWalk& walk) {
-    DrawStep(P, steps->s.Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
+  TStepTable steps;
+  if (!PlanSteps(*this, steps)) return;
+  const TInstrumFloat dYCountMax = LargestStepCount(steps);
+  if (!MappingDefined(FWindow, steps.s, dYCountMax)) return;
+  const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, dYCountMax);
+  ForEachDrawnStep(steps, [&](const TStepWalk& walk) {
+    DrawStep(P, steps.s.Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
   });
 }
 
 // ---- Drawing over a plot --------------------------------------------------------------------
 
 std::optional<TInstrument::TPlotScale> TInstrument::DistributeLawScale() const {
-  const std::optional<TStepTable> steps = PlanSteps(*this);
+  TStepTable steps;
   const TInstrumFloat YScaleDivisor = FMeasurementCount;
-  if (!steps || !MappingDefined(FWindow, steps->s, YScaleDivisor)) return std::nullopt;
-  return TPlotScale{steps->s.Ymin, steps->s.Ymax,
-                    steps->s.dY,   YScaleDivisor,
-                    false,         SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, YScaleDivisor)};
+  if (!PlanSteps(*this, steps) || !MappingDefined(FWindow, steps.s, YScaleDivisor)) {
+    return std::nullopt;
+  }
+  return TPlotScale{steps.s.Ymin, steps.s.Ymax,
+                    steps.s.dY,   YScaleDivisor,
+                    false,        SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, YScaleDivisor)};
 }
 
 std::optional<TInstrument::TPlotScale> TInstrument::DistributeFunctionScale() const {
-  const std::optional<TStepTable> steps = PlanSteps(*this);
-  if (!steps) return std::nullopt;
-  const TInstrumFloat dYCountMax = LargestStepCount(*steps);
-  if (!MappingDefined(FWindow, steps->s, dYCountMax)) return std::nullopt;
-  return TPlotScale{steps->s.Ymin, steps->s.Ymax,
-                    steps->s.dY,   dYCountMax,
-                    true,          SetGetScrnParm(steps->s.Ymin, steps->s.Ymax, dYCountMax)};
+  TStepTable steps;
+  if (!PlanSteps(*this, steps)) return std::nullopt;
+  const TInstrumFloat dYCountMax = LargestStepCount(steps);
+  if (!MappingDefined(FWindow, steps.s, dYCountMax)) return std::nullopt;
+  return TPlotScale{steps.s.Ymin, steps.s.Ymax,
+                    steps.s.dY,   dYCountMax,
+                    true,         SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, dYCountMax)};
 }
 
 std::vector<TInstrumFloat> TInstrument::StepAbscissae(const TPlotScale& scale) const {

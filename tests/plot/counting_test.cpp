@@ -38,6 +38,14 @@ std::vector<float> PlotAbscissae(float lo, float hi, float dY) {
   return abscissae;
 }
 
+// CountBelowEach's counts, in room made for them.
+std::vector<std::uint16_t> CountsOf(const std::vector<float>& values,
+                                    const std::vector<float>& abscissae) {
+  std::vector<std::uint16_t> counts(abscissae.size());
+  CountBelowEach(values, abscissae, counts);
+  return counts;
+}
+
 std::vector<float> Uniform(std::size_t count, float lo, float hi, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> value(lo, hi);
@@ -79,14 +87,33 @@ TEST(CountBelowEach, GivesThePlainCountOfEveryAbscissa) {
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CountBelowEach(c.values, c.abscissae), PlainCounts(c.values, c.abscissae));
+    EXPECT_EQ(CountsOf(c.values, c.abscissae), PlainCounts(c.values, c.abscissae));
   }
 }
 
 TEST(CountBelowEach, KeepsTheLow16BitsOfALargerCount) {
   const std::vector<float> values(70000, 1.0f);
   const std::vector<float> abscissae{2.0f};
-  EXPECT_EQ(CountBelowEach(values, abscissae), (std::vector<std::uint16_t>{70000 - 65536}));
+  EXPECT_EQ(CountsOf(values, abscissae), (std::vector<std::uint16_t>{70000 - 65536}));
+}
+
+TEST(CountBelowEach, KeepsTheLow16BitsOfCountsThatGrowPastOneWrapAcrossSteps) {
+  // 70,000 values below each of the first two abscissae and 30,000 more below the third: the
+  // second count has wrapped once more than its step's own tally.
+  std::vector<float> values(70000, 1.0f);
+  values.insert(values.end(), 70000, 3.0f);
+  values.insert(values.end(), 30000, 5.0f);
+  const std::vector<float> abscissae{2.0f, 4.0f, 6.0f};
+  EXPECT_EQ(CountsOf(values, abscissae),
+            (std::vector<std::uint16_t>{70000 - 65536, 140000 - 2 * 65536, 170000 - 2 * 65536}));
+}
+
+TEST(CountBelowEach, OverwritesWhatTheRoomHeldBefore) {
+  const std::vector<float> values{1.0f, 3.0f, 3.0f, 9.0f};
+  const std::vector<float> abscissae{2.0f, 4.0f, 6.0f};
+  std::vector<std::uint16_t> counts(abscissae.size(), 777);
+  CountBelowEach(values, abscissae, counts);
+  EXPECT_EQ(counts, (std::vector<std::uint16_t>{1, 3, 3}));
 }
 
 TEST(RangeOf, GivesTheSmallestAndLargestValue) {

@@ -9,6 +9,10 @@ namespace backends::window {
 namespace {
 
 constexpr Uint16 kDeviceBufferSamples = 1024;
+// The device starts only once this much is queued, so that sound handed over in short steps never
+// leaves it without samples between two steps: a gap there would be silence that is not in the
+// recording.
+constexpr std::size_t kStartLeadBytes = 2 * kDeviceBufferSamples * sizeof(std::int16_t);
 // How long the closing device may take beyond the queued sound itself.
 constexpr std::chrono::milliseconds kDrainSlack{500};
 // Once the queue is empty the device still holds its last buffers; they take about this long.
@@ -43,7 +47,6 @@ SDL_AudioDeviceID OpenDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }
-  SDL_PauseAudioDevice(device, 0);
   return device;
 }
 
@@ -70,9 +73,17 @@ void SpeakerAudio::Elapse(std::chrono::microseconds duration) {
   if (device_ == 0 || samples_.empty()) return;
   SDL_QueueAudio(device_, samples_.data(),
                  static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
+  if (SDL_GetQueuedAudioSize(device_) >= kStartLeadBytes) Play();
+}
+
+void SpeakerAudio::Play() {
+  if (playing_) return;
+  SDL_PauseAudioDevice(device_, 0);
+  playing_ = true;
 }
 
 void SpeakerAudio::Drain() {
+  Play();
   const auto queued_samples = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
   const auto queued = std::chrono::milliseconds(queued_samples * 1000 / kSampleRate);
   const auto deadline = std::chrono::steady_clock::now() + queued + kDrainSlack;

@@ -33,9 +33,12 @@ class SpeakerAudio final : public devices::AudioSink {
 
  private:
   void Drain();
+  // Starts the device once; until then it holds what is queued.
+  void Play();
 
   bool opened_ = false;  // the device was asked for, whether or not one came
   SDL_AudioDeviceID device_ = 0;
+  bool playing_ = false;  // the device was started: it holds a lead of sound, or is draining
   platform::SquareWave wave_{kSampleRate};
   std::vector<std::int16_t> samples_;
 };
