@@ -26,7 +26,7 @@ enum class TAction { kRun, kHelp, kVersion };
 
 // One option. Exactly one of `flag`, `file` and `store` is set for an option of the run; none for
 // --help and --version.
-struct TOptionSpec {
+struct TOptionEntry {
   std::string_view name = {};
   std::string_view alias = {};       // a short form, if any
   std::string_view value_name = {};  // empty for a flag
@@ -81,62 +81,62 @@ std::string StoreLanguage(TOptions& options, std::string_view value) {
 
 // The options in the order --help lists them.
 const std::array kOptions{
-    TOptionSpec{.name = "--screenshot",
-                .value_name = "FILE.png",
-                .help = "Run without a window and save the final screen as an indexed PNG. "
-                        "Default: the demonstration runs in a window and saves no PNG.",
-                .file = &TOptions::Screenshot},
-    TOptionSpec{.name = "--wav",
-                .value_name = "FILE.wav",
-                .help = "Save the closing tone as it sounds, 8-bit mono at 44.1 kHz. "
-                        "Default: no WAV file.",
-                .file = &TOptions::Wav},
-    TOptionSpec{.name = "--series",
-                .value_name = "FILE.csv",
-                .help = "Save the five measurement series as a CSV table: a header with the "
-                        "names, then one row per measurement. Default: no CSV file.",
-                .file = &TOptions::Series},
-    TOptionSpec{.name = "--report",
-                .help = "Print each quantity's name, mean (E) and standard deviation (S) on "
-                        "standard output, in UTF-8. Default: nothing is printed.",
-                .flag = &TOptions::Report},
-    TOptionSpec{.name = "--clock",
-                .value_name = "HH:MM:SS.cc",
-                .help = "The time of day that seeds the random source; the same clock gives the "
-                        "same run, byte for byte. Default: the time of day as each series "
-                        "starts.",
-                .store = StoreClock},
-    TOptionSpec{.name = "--no-wait",
-                .help = "End without waiting for a key. Default: wait for one key at the end; "
-                        "without a window only when standard input is a terminal.",
-                .flag = &TOptions::NoWait},
-    TOptionSpec{.name = "--mute",
-                .help = "Open no audio device. Default: the tone sounds.",
-                .flag = &TOptions::Mute},
-    TOptionSpec{.name = "--scale",
-                .value_name = "K",
-                .help = "Window only: K window pixels per screen pixel, a whole number from 1 to "
-                        "8. Default: the largest scale up to 3 that fits the desktop.",
-                .store = StoreScale},
-    TOptionSpec{.name = "--explore",
-                .help = "Keep the screen open and change it with keys (H lists them; Esc or Q "
-                        "ends). Default: the demonstration as it always ran.",
-                .flag = &TOptions::Explore},
-    TOptionSpec{.name = "--keys",
-                .value_name = "KEYS",
-                .help = "With --explore: apply these keys first, such as \"T I 2 L <Left>\". "
-                        "Default: none.",
-                .store = StoreKeys},
-    TOptionSpec{.name = "--lang",
-                .value_name = "ru|en",
-                .help = "With --explore: the language of the labels. Default: ru, as the "
-                        "demonstration.",
-                .store = StoreLanguage},
-    TOptionSpec{.name = "--help",
-                .alias = "-h",
-                .help = "Print this help and end.",
-                .action = TAction::kHelp},
-    TOptionSpec{
+    TOptionEntry{.name = "--screenshot",
+                 .value_name = "FILE.png",
+                 .help = "Run without a window and save the final screen as an indexed PNG. "
+                         "Default: the demonstration runs in a window and saves no PNG.",
+                 .file = &TOptions::Screenshot},
+    TOptionEntry{.name = "--wav",
+                 .value_name = "FILE.wav",
+                 .help = "Save the closing tone as it sounds, 8-bit mono at 44.1 kHz. "
+                         "Default: no WAV file.",
+                 .file = &TOptions::Wav},
+    TOptionEntry{.name = "--series",
+                 .value_name = "FILE.csv",
+                 .help = "Save the five measurement series as a CSV table: a header with the "
+                         "names, then one row per measurement. Default: no CSV file.",
+                 .file = &TOptions::Series},
+    TOptionEntry{.name = "--report",
+                 .help = "Print each quantity's name, mean (E) and standard deviation (S) on "
+                         "standard output, in UTF-8. Default: nothing is printed.",
+                 .flag = &TOptions::Report},
+    TOptionEntry{.name = "--clock",
+                 .value_name = "HH:MM:SS.cc",
+                 .help = "The time of day that seeds the random source; the same clock gives the "
+                         "same run, byte for byte. Default: the time of day as each series "
+                         "starts.",
+                 .store = StoreClock},
+    TOptionEntry{.name = "--no-wait",
+                 .help = "End without waiting for a key. Default: wait for one key at the end; "
+                         "without a window only when standard input is a terminal.",
+                 .flag = &TOptions::NoWait},
+    TOptionEntry{.name = "--mute",
+                 .help = "Open no audio device. Default: the tone sounds.",
+                 .flag = &TOptions::Mute},
+    TOptionEntry{.name = "--scale",
+                 .value_name = "K",
+                 .help = "Window only: K window pixels per screen pixel, a whole number from 1 to "
+                         "8. Default: the largest scale up to 3 that fits the desktop.",
+                 .store = StoreScale},
+    TOptionEntry{.name = "--explore",
+                 .help = "Keep the screen open and change it with keys (H lists them; Esc or Q "
+                         "ends). Default: the demonstration as it always ran.",
+                 .flag = &TOptions::Explore},
+    TOptionEntry{.name = "--keys",
+                 .value_name = "KEYS",
+                 .help = "With --explore: apply these keys first, such as \"T I 2 L <Left>\". "
+                         "Default: none.",
+                 .store = StoreKeys},
+    TOptionEntry{.name = "--lang",
+                 .value_name = "ru|en",
+                 .help = "With --explore: the language of the labels. Default: ru, as the "
+                         "demonstration.",
+                 .store = StoreLanguage},
+    TOptionEntry{.name = "--help",
+                 .alias = "-h",
+                 .help = "Print this help and end.",
+                 .action = TAction::kHelp},
+    TOptionEntry{
         .name = "--version", .help = "Print the version and end.", .action = TAction::kVersion},
 };
 
@@ -188,9 +188,9 @@ bool LooksLikeOption(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-';
 }
 
-const TOptionSpec* FindOption(std::string_view name) {
-  for (const TOptionSpec& spec : kOptions) {
-    if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
+const TOptionEntry* FindOption(std::string_view name) {
+  for (const TOptionEntry& entry : kOptions) {
+    if (name == entry.name || (!entry.alias.empty() && name == entry.alias)) return &entry;
   }
   return nullptr;
 }
@@ -210,17 +210,17 @@ struct TParse {
 };
 
 // Checks and stores the value of a value option; returns a usage error, empty if none.
-std::string StoreValue(const TOptionSpec& spec, std::string_view value, bool given_with_equals,
+std::string StoreValue(const TOptionEntry& entry, std::string_view value, bool given_with_equals,
                        TOptions& options) {
-  if (spec.file == nullptr) return spec.store(options, value);
-  const std::string name(spec.name);
+  if (entry.file == nullptr) return entry.store(options, value);
+  const std::string name(entry.name);
   if (value.empty()) return name + " needs a file name";
   if (!given_with_equals && LooksLikeOption(value)) {
     return name + " needs a file name, and " + Quoted(value) +
            " is an option; for a file of that name write " +
            Quoted(name + "=" + std::string(value));
   }
-  options.*spec.file = std::string(value);
+  options.*entry.file = std::string(value);
   return {};
 }
 
@@ -247,7 +247,7 @@ class TCommandLine {
     app_.set_help_flag();
     // Stop at the first argument that is no option: everything after it is left unread.
     app_.prefix_command();
-    for (const TOptionSpec& spec : kOptions) AddOption(spec);
+    for (const TOptionEntry& entry : kOptions) AddOption(entry);
   }
 
   // Returns a usage error, empty if none.
@@ -267,22 +267,22 @@ class TCommandLine {
   }
 
  private:
-  void AddOption(const TOptionSpec& spec) {
-    const std::string names = spec.alias.empty()
-                                  ? std::string(spec.name)
-                                  : std::string(spec.alias) + "," + std::string(spec.name);
+  void AddOption(const TOptionEntry& entry) {
+    const std::string names = entry.alias.empty()
+                                  ? std::string(entry.name)
+                                  : std::string(entry.alias) + "," + std::string(entry.name);
     CLI::Option* option = app_.add_option(
         names,
-        [this, &spec](const CLI::results_t& results) {
-          Take(spec, results);
+        [this, &entry](const CLI::results_t& results) {
+          Take(entry, results);
           return true;
         },
-        std::string(spec.help));
+        std::string(entry.help));
     option->trigger_on_parse();
-    if (spec.value_name.empty()) {
+    if (entry.value_name.empty()) {
       option->expected(0);
     } else {
-      option->type_name(std::string(spec.value_name));
+      option->type_name(std::string(entry.value_name));
     }
     options_.push_back(option);
   }
@@ -298,72 +298,72 @@ class TCommandLine {
     return arguments_[arguments_.size() - pending_.size() - 1 - back];
   }
 
-  static std::size_t Index(const TOptionSpec& spec) {
-    return static_cast<std::size_t>(&spec - kOptions.data());
+  static std::size_t Index(const TOptionEntry& entry) {
+    return static_cast<std::size_t>(&entry - kOptions.data());
   }
 
-  // How many times CLI11 has taken `spec`: it lists every option taken, in the order given.
-  std::ptrdiff_t TimesTaken(const TOptionSpec& spec) const {
+  // How many times CLI11 has taken `entry`: it lists every option taken, in the order given.
+  std::ptrdiff_t TimesTaken(const TOptionEntry& entry) const {
     const std::vector<CLI::Option*>& order = app_.parse_order();
-    return std::count(order.begin(), order.end(), options_[Index(spec)]);
+    return std::count(order.begin(), order.end(), options_[Index(entry)]);
   }
 
-  // `taken_before`: how many times `spec` was taken before this one. Returns a usage error, empty
+  // `taken_before`: how many times `entry` was taken before this one. Returns a usage error, empty
   // if none.
-  std::string Record(const TOptionSpec& spec, std::ptrdiff_t taken_before) {
-    if (taken_before > 0) return std::string(spec.name) + " was given twice";
-    parse_.given[Index(spec)] = true;
+  std::string Record(const TOptionEntry& entry, std::ptrdiff_t taken_before) {
+    if (taken_before > 0) return std::string(entry.name) + " was given twice";
+    parse_.given[Index(entry)] = true;
     return {};
   }
 
-  void Take(const TOptionSpec& spec, const CLI::results_t& results) {
+  void Take(const TOptionEntry& entry, const CLI::results_t& results) {
     std::string problem = EarlierProblem();
-    if (problem.empty()) problem = Record(spec, TimesTaken(spec) - 1);
+    if (problem.empty()) problem = Record(entry, TimesTaken(entry) - 1);
     if (problem.empty())
-      problem = spec.value_name.empty() ? TakeFlag(spec) : TakeValue(spec, results);
+      problem = entry.value_name.empty() ? TakeFlag(entry) : TakeValue(entry, results);
     if (!problem.empty()) throw TUsageError(problem);
     if (parse_.action != TAction::kRun) throw CLI::Success();
   }
 
   // CLI11 takes "--mute=yes" as a flag with a value, and "-hx" as -h and -x.
-  std::string TakeFlag(const TOptionSpec& spec) {
+  std::string TakeFlag(const TOptionEntry& entry) {
     const std::string_view argument = Taken(0);
-    if (argument != spec.name && argument != spec.alias) {
-      if (FindOption(argument.substr(0, argument.find('='))) != &spec) {
+    if (argument != entry.name && argument != entry.alias) {
+      if (FindOption(argument.substr(0, argument.find('='))) != &entry) {
         return UnexpectedArgumentProblem(argument);
       }
-      return std::string(spec.name) + " takes no value";
+      return std::string(entry.name) + " takes no value";
     }
-    if (spec.flag != nullptr) parse_.options.*spec.flag = true;
-    parse_.action = spec.action;
+    if (entry.flag != nullptr) parse_.options.*entry.flag = true;
+    parse_.action = entry.action;
     return {};
   }
 
   // CLI11 gives the value alone; whether it came with '=' is in the arguments it has taken.
-  std::string TakeValue(const TOptionSpec& spec, const CLI::results_t& results) {
+  std::string TakeValue(const TOptionEntry& entry, const CLI::results_t& results) {
     const std::string& value = results.front();
-    const std::string with_equals = std::string(spec.name) + "=";
-    if (Taken(0) == with_equals + value) return StoreValue(spec, value, true, parse_.options);
+    const std::string with_equals = std::string(entry.name) + "=";
+    if (Taken(0) == with_equals + value) return StoreValue(entry, value, true, parse_.options);
     if (Taken(1) == with_equals) {
       // "--keys=" has an empty value; CLI11 took the next argument for it, to be read on its own.
       pending_.push_back(value);
-      return StoreValue(spec, "", true, parse_.options);
+      return StoreValue(entry, "", true, parse_.options);
     }
-    return StoreValue(spec, value, false, parse_.options);
+    return StoreValue(entry, value, false, parse_.options);
   }
 
   // CLI11 found no value for the last argument, as for "--screenshot" or "--keys=" at the end.
   std::string TakeLastValue() {
     const std::string_view argument = arguments_.back();
     const std::size_t equals = argument.find('=');
-    const TOptionSpec* found = FindOption(argument.substr(0, equals));
+    const TOptionEntry* found = FindOption(argument.substr(0, equals));
     if (found == nullptr) return UnexpectedArgumentProblem(argument);
-    const TOptionSpec& spec = *found;
-    if (std::string problem = Record(spec, TimesTaken(spec)); !problem.empty()) return problem;
+    const TOptionEntry& entry = *found;
+    if (std::string problem = Record(entry, TimesTaken(entry)); !problem.empty()) return problem;
     if (equals == std::string_view::npos) {
-      return std::string(spec.name) + " needs a value: " + std::string(spec.value_name);
+      return std::string(entry.name) + " needs a value: " + std::string(entry.value_name);
     }
-    return StoreValue(spec, "", true, parse_.options);
+    return StoreValue(entry, "", true, parse_.options);
   }
 
   const std::vector<std::string> arguments_;
@@ -376,8 +376,9 @@ class TCommandLine {
 // Which of the file options name standard output.
 std::vector<std::string_view> StandardOutputOptions(const TOptions& options) {
   std::vector<std::string_view> names;
-  for (const TOptionSpec& spec : kOptions) {
-    if (spec.file != nullptr && options.*spec.file == kStandardOutput) names.push_back(spec.name);
+  for (const TOptionEntry& entry : kOptions) {
+    if (entry.file != nullptr && options.*entry.file == kStandardOutput)
+      names.push_back(entry.name);
   }
   return names;
 }
@@ -442,12 +443,12 @@ std::string HelpText() {
       "and waits for one key.",
       0);
   text += "\nOptions:\n";
-  for (const TOptionSpec& spec : kOptions) {
+  for (const TOptionEntry& entry : kOptions) {
     text += "  ";
-    if (!spec.alias.empty()) text.append(spec.alias).append(", ");
-    text.append(spec.name);
-    if (!spec.value_name.empty()) text.append(" ").append(spec.value_name);
-    text += '\n' + Wrapped(spec.help, 6);
+    if (!entry.alias.empty()) text.append(entry.alias).append(", ");
+    text.append(entry.name);
+    if (!entry.value_name.empty()) text.append(" ").append(entry.value_name);
+    text += '\n' + Wrapped(entry.help, 6);
   }
   text += '\n';
   text += Wrapped(

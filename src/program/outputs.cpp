@@ -82,7 +82,7 @@ bool OccupyClosedStandardStreams() {
 
 // One kind of output: the option that asks for it, where its file name is, what a message calls
 // it, and whether it is binary data that would garble a terminal.
-struct Outputs::TSpec {
+struct Outputs::TOutputEntry {
   std::string_view option;
   std::string TOptions::*path;  // nullptr: always standard output
   TKind kind;
@@ -92,12 +92,13 @@ struct Outputs::TSpec {
 
 namespace {
 
-constexpr Outputs::TSpec kFileOutputs[] = {
+constexpr Outputs::TOutputEntry kFileOutputs[] = {
     {"--screenshot", &TOptions::Screenshot, Outputs::TKind::kScreenshot, "the screenshot", true},
     {"--wav", &TOptions::Wav, Outputs::TKind::kWav, "the tone", true},
     {"--series", &TOptions::Series, Outputs::TKind::kSeries, "the series", false},
 };
-constexpr Outputs::TSpec kReport{"--report", nullptr, Outputs::TKind::kReport, "the report", false};
+constexpr Outputs::TOutputEntry kReport{"--report", nullptr, Outputs::TKind::kReport, "the report",
+                                        false};
 
 platform::TBodyWriter BodyOf(Outputs::TKind kind, const TRunResults& results) {
   switch (kind) {
@@ -120,16 +121,16 @@ platform::TBodyWriter BodyOf(Outputs::TKind kind, const TRunResults& results) {
 
 std::string Outputs::Prepare(const TOptions& options, bool standard_output_closed) {
   if (options.Report) standard_output_ = &kReport;
-  for (const TSpec& spec : kFileOutputs) {
-    const std::string& path = options.*spec.path;
+  for (const TOutputEntry& entry : kFileOutputs) {
+    const std::string& path = options.*entry.path;
     if (path.empty()) continue;
     if (path == kStandardOutput) {
-      standard_output_ = &spec;
+      standard_output_ = &entry;
       continue;
     }
-    files_.push_back({&spec, std::make_unique<platform::OutputFile>(path)});
+    files_.push_back({&entry, std::make_unique<platform::OutputFile>(path)});
     if (const std::string problem = files_.back().file->Check(); !problem.empty()) {
-      return Named(spec.option, problem);
+      return Named(entry.option, problem);
     }
   }
   if (standard_output_ != nullptr && standard_output_closed) {
@@ -145,7 +146,7 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
   }
   for (const TFile& output : files_) {
     if (const std::string problem = output.file->Create(); !problem.empty()) {
-      return Named(output.spec->option, problem);
+      return Named(output.entry->option, problem);
     }
   }
   return {};
@@ -158,16 +159,16 @@ std::string Outputs::CheckFiles(bool uses_standard_output) const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const TFile& output = files_[i];
     if (program && output.file->Is(*program)) {
-      return Named(output.spec->option,
+      return Named(output.entry->option,
                    platform::Quoted(output.file->path()) + " is this program itself");
     }
     if (standard_output && output.file->Is(*standard_output)) {
-      return Named(output.spec->option,
+      return Named(output.entry->option,
                    platform::Quoted(output.file->path()) + " is where standard output goes");
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (output.file->SameFileAs(*files_[j].file)) {
-        return std::string(files_[j].spec->option) + " and " + std::string(output.spec->option) +
+        return std::string(files_[j].entry->option) + " and " + std::string(output.entry->option) +
                " name the same file";
       }
     }
@@ -177,7 +178,7 @@ std::string Outputs::CheckFiles(bool uses_standard_output) const {
 
 std::string Outputs::Write(const TRunResults& results) const {
   for (const TFile& output : files_) {
-    const std::string error = output.file->Write(BodyOf(output.spec->kind, results));
+    const std::string error = output.file->Write(BodyOf(output.entry->kind, results));
     if (!error.empty()) return error;
   }
   EndIfInterrupted();

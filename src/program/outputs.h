@@ -48,11 +48,11 @@ class Outputs {
   std::string Write(const TRunResults& results) const;
 
   enum class TKind { kScreenshot, kWav, kSeries, kReport };
-  struct TSpec;
+  struct TOutputEntry;
 
  private:
   struct TFile {
-    const TSpec* spec;
+    const TOutputEntry* entry;
     std::unique_ptr<platform::OutputFile> file;
   };
 
@@ -60,7 +60,7 @@ class Outputs {
   std::string WriteStandardOutput(const TRunResults& results) const;
 
   std::vector<TFile> files_;
-  const TSpec* standard_output_ = nullptr;
+  const TOutputEntry* standard_output_ = nullptr;
 };
 
 }  // namespace program
