@@ -1,7 +1,8 @@
 // The devices a backend supplies, and all that the layers below know of them: a display that gives
 // the screen to draw on, an audio sink that hears the speaker, and a key wait. One backend is
-// chosen at start-up: headless (files and the terminal) or the window (a real window with audio
-// and keyboard, loaded as a module only when a window is wanted). The instrument sees neither.
+// chosen at start-up: headless (files and the terminal), the window (a real window with audio
+// and keyboard, loaded as a module only when a window is wanted) or, in the page, the browser
+// (a canvas, Web Audio and the page's keys). The instrument sees none of them.
 #pragma once
 
 #include <chrono>
@@ -34,7 +35,7 @@ class AudioSink {
 
 enum class TKeyResult {
   kKey,          // a key was pressed after the wait began
-  kClosed,       // the user closed the window
+  kClosed,       // the window was closed, or the terminal has no more keys
   kInterrupted,  // Ctrl-C
 };
 

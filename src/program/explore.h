@@ -10,7 +10,6 @@
 
 #include "devices/devices.h"
 #include "program/explore_view.h"
-#include "program/options.h"
 #include "program/scenario.h"
 #include "support/random.h"
 
@@ -38,9 +37,5 @@ using TScreenDrawn = std::function<void(TExploreView& view)>;
 // started; `backend` may then be nullptr.
 std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backend* backend,
                                       const TScreenDrawn& drawn = {});
-
-// The session of the command line: its clock reading (or else the system's time of day), --lang,
-// --keys and --no-wait.
-std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend* backend);
 
 }  // namespace program

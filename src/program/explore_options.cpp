@@ -1,8 +1,8 @@
 // The explore session as the command line asks for it.
 #include <string>
 
-#include "program/explore.h"
 #include "program/explore_keys.h"
+#include "program/explore_options.h"
 
 namespace program {
 

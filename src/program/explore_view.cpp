@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
+#include "program/clock_reading.h"
 #include "program/explore_text.h"
 #include "program/faults.h"
+#include "program/report.h"
 #include "support/random.h"
 
 namespace program {
@@ -29,12 +32,6 @@ constexpr int kTextEnd = console::kColumns - 1;
 // Where each text block must end (exclusive): one blank before the block to its right.
 constexpr std::array<int, 5> kBlockEnd{30, 58, kTextEnd, 41, kTextEnd};
 constexpr int kTickLength = 3;
-
-support::TTimeOfDay explore_clock{};
-
-support::TTimeOfDay ExploreClock() {
-  return explore_clock;
-}
 
 void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
   const TLawParameters p = ParametersOf(law);
@@ -274,15 +271,9 @@ void DrawHelp(const std::vector<std::string>& utf8_lines) {
   }
 }
 
-// The instruments in drawing order, to draw over.
-std::array<TInstrument*, 5> Drawn(TInstruments& parts) {
-  return {parts.Diameter1.get(), parts.Diameter2.get(), parts.Thickness.get(),
-          parts.TwoDiametersSum.get(), parts.Weight.get()};
-}
-
 const std::array<double, 5>& FindDistances(TExploreView& view) {
   if (!view.Distances) {
-    const std::array<const TInstrument*, 5> order = view.Parts.InDrawingOrder();
+    const std::array<const TInstrument*, 5> order = std::as_const(view.Parts).InDrawingOrder();
     std::array<double, 5> found{};
     for (std::size_t b = 0; b < order.size(); ++b) {
       found[b] = theory::KolmogorovDistance(order[b]->Measures(), view.Laws[b]);
@@ -314,8 +305,7 @@ TScenarioSetup ExploreSetup(const TExploreState& state) {
 TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend) {
   graph::SetFillStyle(graph::SolidFill, graph::Black);
   graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
-  explore_clock = state.Clock;
-  support::SetClockSource(ExploreClock);
+  FixClock(state.Clock);
   TExploreView view;
   {
     const TrapScope traps(TTraps::kOn);
@@ -327,7 +317,7 @@ TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend) 
 }
 
 void DrawLayers(const TExploreState& state, TExploreView& view) {
-  const std::array<TInstrument*, 5> order = Drawn(view.Parts);
+  const std::array<TInstrument*, 5> order = view.Parts.InDrawingOrder();
   for (std::size_t b = 0; b < order.size(); ++b) {
     TInstrument& Obj = *order[b];
     if (!state.Theory && !state.Axes) continue;
@@ -344,12 +334,10 @@ void DrawLayers(const TExploreState& state, TExploreView& view) {
 
 std::string ExploreReport(TExploreView& view) {
   std::string text;
-  const std::array<const TInstrument*, 5> order = view.Parts.InDrawingOrder();
+  const std::array<const TInstrument*, 5> order = std::as_const(view.Parts).InDrawingOrder();
   const std::array<double, 5>& distances = FindDistances(view);
   for (std::size_t b = 0; b < order.size(); ++b) {
-    for (const std::string& line : ParameterLines(*order[b])) {
-      text += platform::Utf8FromCp866(line) + '\n';
-    }
+    text += BlockText(*order[b]);
     text += "law E = " + Fixed(view.Laws[b].Mean(), 5) + '\n';
     text += "law S = " + Fixed(view.Laws[b].Sigma(), 5) + '\n';
     text += "D = " + Fixed(distances[b], 5) + '\n';

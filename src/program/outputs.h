@@ -1,5 +1,5 @@
-// What the demonstration leaves besides its screen: the text blocks as plain text, the five
-// measurement tables as CSV, and the files and standard output that the options ask for.
+// What the demonstration leaves besides its screen: the five measurement tables as CSV, and the
+// files and standard output that the options ask for.
 #pragma once
 
 #include <memory>

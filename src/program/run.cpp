@@ -22,7 +22,7 @@
 #include "platform/temporary_names.h"
 #include "program/clock_reading.h"
 #include "program/exit_code.h"
-#include "program/explore.h"
+#include "program/explore_options.h"
 #include "program/faults.h"
 #include "program/guarded_backend.h"
 #include "program/interrupt.h"
@@ -165,7 +165,6 @@ void InstallHandlers() {
 }
 
 int Main(int argc, char** argv) {
-  InstallHandlers();
   const bool standard_output_closed = OccupyClosedStandardStreams();
   try {
     return ToInt(ParseAndRun(argc, argv, standard_output_closed));

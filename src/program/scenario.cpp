@@ -113,6 +113,10 @@ std::array<const TInstrument*, 5> TInstruments::InDrawingOrder() const {
   return {Diameter1.get(), Diameter2.get(), Thickness.get(), TwoDiametersSum.get(), Weight.get()};
 }
 
+std::array<TInstrument*, 5> TInstruments::InDrawingOrder() {
+  return {Diameter1.get(), Diameter2.get(), Thickness.get(), TwoDiametersSum.get(), Weight.get()};
+}
+
 void DropWnd(TInstrumentWindow& Wnd) {
   Wnd.Top = support::Stored(static_cast<support::Extended>(Wnd.Top) + Wnd.Height + kWindowGap);
 }

@@ -26,6 +26,7 @@ struct TInstruments {
 
   // In the order they are drawn on the screen.
   std::array<const instrum::TInstrument*, 5> InDrawingOrder() const;
+  std::array<instrum::TInstrument*, 5> InDrawingOrder();
 };
 
 // Moves the window down by its own height and a gap of 0.03 of the screen height.
