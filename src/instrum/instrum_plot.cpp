@@ -34,10 +34,6 @@ using TConversion = std::int32_t (*)(Extended);
 constexpr std::uint16_t kLastColor = 15;
 constexpr Extended kFloatMax = std::numeric_limits<TInstrumFloat>::max();
 
-std::uint16_t Kept16(std::int64_t v) {
-  return static_cast<std::uint16_t>(v);
-}
-
 // The window rule for one axis: start and width each in [0, 1], and a width that would reach
 // past 1 shortened to 1 - start.
 void CheckBorders(TInstrumFloat& start, TInstrumFloat& width) {
@@ -263,10 +259,10 @@ TInstrument::TScreenParm TInstrument::SetGetScrnParm(TInstrumFloat Xmin, TInstru
   P.ScaleY = Stored((static_cast<Extended>(FWindow.Height) / YScaleDivisor) * P.ScaleY);
   P.WBottom = WindowBottom(FWindow);
   const TArea area = DrawableArea(FWindow, P.GX, P.GY);
-  P.ScrnWTop = Kept16(area.Top);
-  P.ScrnWBottom = Kept16(area.Bottom);
-  P.ScrnWLeft = Kept16(area.Left);
-  P.ScrnWRight = Kept16(area.Right);
+  P.ScrnWTop = support::Low16(area.Top);
+  P.ScrnWBottom = support::Low16(area.Bottom);
+  P.ScrnWLeft = support::Low16(area.Left);
+  P.ScrnWRight = support::Low16(area.Right);
   graph::SetColor(FGraphColor);
   return P;
 }

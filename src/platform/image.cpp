@@ -24,7 +24,6 @@ using graph::kPalette;
 using graph::kScreenHeight;
 using graph::kScreenWidth;
 using graph::Surface;
-using graph::TRgb;
 namespace {
 
 constexpr std::size_t kRowBytes = kScreenWidth / 2;

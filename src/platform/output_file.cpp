@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/quote.h"
@@ -16,7 +15,7 @@ namespace platform {
 namespace {
 
 // ".measdemo-PID-N": short enough for any file system, and hidden.
-void TemporaryName(std::array<char, 48>& name) {
+void TemporaryName(TTemporaryName& name) {
   static unsigned counter = 0;
   std::snprintf(name.data(), name.size(), ".measdemo-%ld-%u", static_cast<long>(getpid()),
                 counter++);
@@ -193,7 +192,7 @@ std::string OutputFile::Commit() {
   }
   if (LinkUnder(name_.c_str()) == 0) return {};
   if (errno != EEXIST) return Failure("cannot create");
-  std::array<char, 48> temporary{};
+  TTemporaryName temporary{};
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     TemporaryName(temporary);
     if (LinkUnder(temporary.data()) == 0) {

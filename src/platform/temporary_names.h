@@ -8,9 +8,12 @@
 
 namespace platform {
 
+// A temporary file's name: ".measdemo-PID-N" fits with room to spare.
+using TTemporaryName = std::array<char, 48>;
+
 struct TNamedTemporary {
-  int folder = -1;              // the folder the name is in (a descriptor), or -1: free
-  std::array<char, 48> name{};  // the file's name in that folder
+  int folder = -1;        // the folder the name is in (a descriptor), or -1: free
+  TTemporaryName name{};  // the file's name in that folder
   volatile std::sig_atomic_t used = 0;
 };
 

@@ -23,7 +23,7 @@ std::int32_t RoundSingleToNearest(float v);
 std::int32_t TruncateTowardZero(Extended v);
 
 // The low 16 bits of a conversion, as kept by callers that store the result in a 16-bit variable.
-inline std::uint16_t Low16(std::int32_t v) {
+inline std::uint16_t Low16(std::int64_t v) {
   return static_cast<std::uint16_t>(v);
 }
 

@@ -78,7 +78,6 @@ class WindowScreen final : public devices::Display {
   void Draw(bool whole);
   bool OpenWindow();
   void CloseWindow();
-  TWindowPlan Plan() const;
 
   TWindowOptions options_;
   graph::Surface surface_;
