@@ -93,6 +93,10 @@ TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
 
 // Every output holds its folder and its temporary file open from the start.
 TEST(ResourceLimits, TooFewFileDescriptorsAreAUsageErrorBeforeTheRun) {
+#ifdef MEASDEMO_SANITIZE
+  GTEST_SKIP() << "the sanitizers test memory through a pipe of their own, which these limits "
+                  "refuse, and then misreport the program's objects";
+#endif
   int refused = 0;
   for (int descriptors = 4; descriptors <= 12; ++descriptors) {
     SCOPED_TRACE(std::to_string(descriptors) + " descriptors");

@@ -116,8 +116,7 @@ TRun RunProgram(const std::string& program, const std::vector<std::string>& args
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   std::vector<std::string> argv = Argv(program, args);
   std::vector<std::string> env = ChildEnvironment();
   pid_t pid = -1;
@@ -157,6 +156,7 @@ BackgroundRun::BackgroundRun(const std::string& program, const std::vector<std::
   }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   std::vector<std::string> argv = Argv(program, args);
   std::vector<std::string> env = ChildEnvironment();
   posix_spawnattr_t attributes;
@@ -211,7 +211,7 @@ TerminalRun::TerminalRun(const std::string& program, const std::vector<std::stri
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
-    if (slave > STDERR_FILENO) close(slave);
+    closefrom(STDERR_FILENO + 1);
     execve(program.c_str(), argv_pointers.data(), env_pointers.data());
     _exit(127);
   }

@@ -20,6 +20,8 @@ struct TRun {
 
 // Runs `program` with `args`, standard input from /dev/null, in this process's environment
 // without DISPLAY and WAYLAND_DISPLAY (no test here wants a real window). Kills it after `limit`.
+// Like every child started here, it gets only the three standard descriptors, whatever the test
+// runner left open.
 TRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                 std::chrono::seconds limit = std::chrono::seconds(30));
 
