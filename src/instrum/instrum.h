@@ -3,6 +3,7 @@
 // range, and the window and colours in which the series is plotted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -228,6 +229,11 @@ class TInstrument {
   TInstrument() = default;
 
   std::uint16_t AllocateMemory(std::uint16_t NumbersCount);
+  // SetMeasure for a drawn value at an index known to be in the table: a value below 0 (or NaN)
+  // leaves the entry as it was.
+  void StoreDrawn(std::int64_t Index, TInstrumFloat Measure) {
+    if (Measure >= 0.0f) PMeasuresTable[static_cast<std::size_t>(Index - 1)] = Measure;
+  }
   TInstrumFloat Gauss(TInstrumFloat x) const;
   TInstrumFloat Relay(TInstrumFloat x) const;
   TInstrumFloat Maxwell(TInstrumFloat x) const;

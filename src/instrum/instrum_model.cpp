@@ -5,7 +5,9 @@
 // is kept in a TInstrumFloat variable (the Stored calls), since several results depend on exactly
 // where those roundings happen.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -14,6 +16,7 @@
 #include "support/extended.h"
 #include "support/heap.h"
 #include "support/random.h"
+#include "support/stored_shortcuts.h"
 
 namespace instrum {
 namespace {
@@ -30,10 +33,9 @@ constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
 constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
 constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
 
-// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws (whole numbers, so
-// that they can be template arguments of ExpAbove).
-constexpr int kGaussLowestExponent = -100;
-constexpr int kRelayLowestExponent = -99;
+// Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
+constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
+constexpr TInstrumFloat kRelayLowestExponent = -99.0f;
 
 bool Contains(std::uint16_t settings, std::uint16_t mask) {
   return (settings & mask) == mask;
@@ -58,19 +60,49 @@ bool IntervalsReachEnd(TInstrumFloat X1, TInstrumFloat dX, TInstrumFloat Xmax, s
   return false;
 }
 
+// The interval ends of a series, X1 + dX and then each stored sum plus dX again, up to the first
+// beyond Xmax, with the density at each. They are computed a batch at a time, ends first and then
+// their densities: the densities of a batch do not depend on each other, so the processor
+// overlaps their long chains of arithmetic, where one at a time they would wait on each other.
+class TIntervalEnds {
+ public:
+  TIntervalEnds(const TInstrument& instrument, TInstrumFloat X1, TInstrumFloat dX,
+                TInstrumFloat Xmax)
+      : instrument_(instrument), last_(X1), dX_(dX), Xmax_(Xmax) {}
+
+  void Next() {
+    if (++taken_ >= count_) Refill();
+  }
+  TInstrumFloat X() const { return X_[taken_]; }
+  TInstrumFloat Y() const { return Y_[taken_]; }
+
+ private:
+  static constexpr std::size_t kBatch = 32;
+
+  void Refill() {
+    count_ = 0;
+    taken_ = 0;
+    do {
+      last_ = NextIntervalEnd(last_, dX_);
+      X_[count_++] = last_;
+    } while (count_ < kBatch && !(last_ > Xmax_));
+    for (std::size_t k = 0; k < count_; ++k) Y_[k] = instrument_.AnyFunc(X_[k]);
+  }
+
+  const TInstrument& instrument_;
+  TInstrumFloat last_, dX_, Xmax_;
+  std::array<TInstrumFloat, kBatch> X_{}, Y_{};
+  std::size_t count_ = 0, taken_ = 0;
+};
+
 // v := RandomFraction * width + start, stored.
 TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
   return Stored(support::RandomFraction() * width + start);
 }
 
-// exp(e) with the exponent held at its lowest value Lowest. Far from the centre the exponent is
-// held there for many interval ends in a row (over 40% of them for the scenario's normal laws),
-// so exp(Lowest) is computed once, by the same function, and kept.
-template <int Lowest>
-Extended ExpAbove(TInstrumFloat e) {
-  constexpr auto lowest = static_cast<TInstrumFloat>(Lowest);
-  static const Extended atLowest = support::Exp(static_cast<Extended>(lowest));
-  return e < lowest ? atLowest : support::Exp(static_cast<Extended>(e));
+// The exponent held at its lowest value: below it the laws take exp(lowest).
+TInstrumFloat AtLeast(TInstrumFloat e, TInstrumFloat lowest) {
+  return e < lowest ? lowest : e;
 }
 
 // The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
@@ -266,20 +298,22 @@ bool TInstrument::AllParametersInstalled() const {
 
 TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
   const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
-  const TInstrumFloat e = Stored(static_cast<Extended>(-d) * d / 2.0L / FA / FA);
-  return Stored((1.0L / (kSqrtTwoPi * FA)) * ExpAbove<kGaussLowestExponent>(e));
+  const TInstrumFloat e = support::StoredGaussExponent(d, FA);
+  return support::StoredScaledExp(1.0L / (kSqrtTwoPi * FA), AtLeast(e, kGaussLowestExponent));
 }
 
 TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return Stored(static_cast<Extended>(x) / FA / FA * ExpAbove<kRelayLowestExponent>(e));
+  return support::StoredScaledExp(static_cast<Extended>(x) / FA / FA,
+                                  AtLeast(e, kRelayLowestExponent));
 }
 
 TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return Stored(kSqrtTwoOverPi * x * x / FA / FA / FA * ExpAbove<kRelayLowestExponent>(e));
+  return support::StoredScaledExp(kSqrtTwoOverPi * x * x / FA / FA / FA,
+                                  AtLeast(e, kRelayLowestExponent));
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
@@ -343,9 +377,11 @@ void TInstrument::DoMeasurementsSeries() {
   // right end, the same point: a density is a function of the point alone, so it is evaluated
   // once per interval end.
   TInstrumFloat Y1 = AnyFunc(X1);
+  TIntervalEnds ends(*this, X1, dX, Xmax);
   do {
-    X2 = NextIntervalEnd(X1, dX);
-    const TInstrumFloat Y2 = AnyFunc(X2);
+    ends.Next();
+    X2 = ends.X();
+    const TInstrumFloat Y2 = ends.Y();
     const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
     // A negative count (no density, or a conversion without value) gives no values.
     const std::int64_t RP = std::max<std::int64_t>(support::RoundSingleToNearest(P), 0);
@@ -354,9 +390,7 @@ void TInstrument::DoMeasurementsSeries() {
     // RP + 1 draws for indices i to i + RP; those beyond N would be dropped, so they are skipped.
     const std::int64_t last = i + RP;
     const std::int64_t lastKept = std::min<std::int64_t>(last, N);
-    for (std::int64_t j = i; j <= lastKept; ++j) {
-      SetMeasure(static_cast<std::uint16_t>(j), RandomValue(dX, X1));
-    }
+    for (std::int64_t j = i; j <= lastKept; ++j) StoreDrawn(j, RandomValue(dX, X1));
     support::SkipDraws(static_cast<std::uint64_t>(last - std::max(i - 1, lastKept)));
     i = last;
     X1 = X2;
@@ -364,9 +398,7 @@ void TInstrument::DoMeasurementsSeries() {
   } while (!(X2 > Xmax));
 
   dX = Stored(static_cast<Extended>(endX) - begX);
-  for (std::int64_t j = i; j <= N; ++j) {
-    SetMeasure(static_cast<std::uint16_t>(j), RandomValue(dX, begX));
-  }
+  for (std::int64_t j = i; j <= N; ++j) StoreDrawn(j, RandomValue(dX, begX));
 }
 
 // ---- Statistics ----------------------------------------------------------------------------

@@ -5,19 +5,28 @@
 // floating-point traps enabled) and yields INT32_MIN, the integer the coprocessor stores for it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "support/extended.h"
 
 namespace support {
 
+// The result of a conversion out of range: raises FE_INVALID and gives INT32_MIN.
+std::int32_t InvalidConversion();
+
 // Nearest integer, a value exactly halfway going to the even neighbour (2.5 -> 2, -2.5 -> -2).
 std::int32_t RoundToNearest(Extended v);
 
 // The same for a single-precision value, which needs no extended arithmetic: a float rounds to
 // an integer exactly as its extended-precision widening does. (A name of its own, so that no
-// wider argument is ever narrowed to float by overload resolution.)
-std::int32_t RoundSingleToNearest(float v);
+// wider argument is ever narrowed to float by overload resolution.) Inline, as a series rounds
+// one for every interval.
+inline std::int32_t RoundSingleToNearest(float v) {
+  const float integral = std::rint(v);
+  if (!(integral >= -2147483648.0f && integral < 2147483648.0f)) return InvalidConversion();
+  return static_cast<std::int32_t>(integral);
+}
 
 // Drops the fraction towards zero (2.7 -> 2, -2.7 -> -2).
 std::int32_t TruncateTowardZero(Extended v);

@@ -5,15 +5,7 @@
 namespace support {
 namespace {
 
-// The linear congruential step: RandSeed := RandSeed * kMultiplier + kIncrement (mod 2^32).
-constexpr std::uint32_t kMultiplier = 134775813u;
-constexpr std::uint32_t kIncrement = 1u;
-
 TClockSource clock_source = nullptr;
-
-void Advance() {
-  RandSeed = RandSeed * kMultiplier + kIncrement;
-}
 
 }  // namespace
 
@@ -41,14 +33,8 @@ void SeedFromClock() {
   RandSeed = (high << 16) + low;
 }
 
-Extended RandomFraction() {
-  Advance();
-  constexpr long double kTwoTo32 = 4294967296.0L;
-  return static_cast<long double>(RandSeed ^ 0x80000000u) / kTwoTo32;
-}
-
 std::uint16_t RandomBelow(std::uint16_t N) {
-  Advance();
+  AdvanceRandSeed();
   return static_cast<std::uint16_t>((std::uint64_t{RandSeed} * N) >> 32);
 }
 
@@ -56,7 +42,7 @@ void SkipDraws(std::uint64_t steps) {
   // Composes the affine step with itself by repeated squaring: after processing, the pair
   // (multiplier, increment) maps a state to the state `steps` draws later.
   std::uint32_t mul = 1u, add = 0u;
-  std::uint32_t step_mul = kMultiplier, step_add = kIncrement;
+  std::uint32_t step_mul = kRandomMultiplier, step_add = kRandomIncrement;
   while (steps != 0) {
     if ((steps & 1u) != 0) {
       mul = mul * step_mul;

@@ -29,8 +29,21 @@ TTimeOfDay SystemTimeOfDay();
 // RandSeed := (s * 256 + c) * 65536 + (h * 256 + m) for the current time of day.
 void SeedFromClock();
 
+// The linear congruential step: RandSeed := RandSeed * kRandomMultiplier + kRandomIncrement
+// (mod 2^32).
+constexpr std::uint32_t kRandomMultiplier = 134775813u;
+constexpr std::uint32_t kRandomIncrement = 1u;
+inline void AdvanceRandSeed() {
+  RandSeed = RandSeed * kRandomMultiplier + kRandomIncrement;
+}
+
 // Advances RandSeed and returns u / 2^32 in [0, 1), u being RandSeed with its top bit inverted.
-Extended RandomFraction();
+// Inline: a series draws one for every value.
+inline Extended RandomFraction() {
+  AdvanceRandSeed();
+  constexpr long double kTwoTo32 = 4294967296.0L;
+  return static_cast<long double>(RandSeed ^ 0x80000000u) / kTwoTo32;
+}
 
 // Advances RandSeed and returns the upper 32 bits of RandSeed * N, that is 0..N-1 (0 when N is 0).
 std::uint16_t RandomBelow(std::uint16_t N);
