@@ -1,5 +1,6 @@
 #include "platform/font.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace platform {
@@ -35,10 +36,10 @@ class EntryReader {
   std::size_t offset_ = 0;
 };
 
-// Reads one glyph's entries up to its end marker into `glyph_of`; single characters only, the
-// first glyph to claim a character keeps it. False when the table ends before the marker.
+// Reads one glyph's entries up to its end marker into `glyph_of`, single characters only, in the
+// table's order. False when the table ends before the marker.
 bool ReadGlyphEntries(EntryReader& reader, std::uint16_t glyph,
-                      std::unordered_map<char32_t, std::uint16_t>& glyph_of) {
+                      std::vector<PsfFont::TGlyphOf>& glyph_of) {
   bool in_sequences = false;
   for (;;) {
     const std::optional<std::uint16_t> entry = reader.Next();
@@ -47,7 +48,7 @@ bool ReadGlyphEntries(EntryReader& reader, std::uint16_t glyph,
     if (*entry == kStartOfSequences) {
       in_sequences = true;
     } else if (!in_sequences) {
-      glyph_of.try_emplace(*entry, glyph);
+      glyph_of.push_back({*entry, glyph});
     }
   }
 }
@@ -75,14 +76,26 @@ std::optional<PsfFont> PsfFont::Parse(std::span<const std::uint8_t> file) {
         return std::nullopt;
       }
     }
+    font.SortCharacters();
   }
   return font;
 }
 
+// By character, the first glyph to claim a character keeping it: one sorted array rather than
+// a node per character, as the font is parsed at every start.
+void PsfFont::SortCharacters() {
+  const auto byCode = [](const TGlyphOf& a, const TGlyphOf& b) { return a.code < b.code; };
+  std::stable_sort(glyph_of_.begin(), glyph_of_.end(), byCode);
+  const auto sameCode = [](const TGlyphOf& a, const TGlyphOf& b) { return a.code == b.code; };
+  glyph_of_.erase(std::unique(glyph_of_.begin(), glyph_of_.end(), sameCode), glyph_of_.end());
+}
+
 std::optional<std::uint16_t> PsfFont::GlyphIndex(char32_t code) const {
-  const auto found = glyph_of_.find(code);
-  if (found == glyph_of_.end()) return std::nullopt;
-  return found->second;
+  const auto found =
+      std::lower_bound(glyph_of_.begin(), glyph_of_.end(), code,
+                       [](const TGlyphOf& entry, char32_t wanted) { return entry.code < wanted; });
+  if (found == glyph_of_.end() || found->code != code) return std::nullopt;
+  return found->glyph;
 }
 
 std::span<const std::uint8_t> PsfFont::GlyphRows(std::uint16_t index) const {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -28,11 +27,19 @@ class PsfFont {
   // index not below GlyphCount().
   std::span<const std::uint8_t> GlyphRows(std::uint16_t index) const;
 
+  // One character of the Unicode table and the glyph that shows it.
+  struct TGlyphOf {
+    char32_t code;
+    std::uint16_t glyph;
+  };
+
  private:
+  void SortCharacters();
+
   int glyph_count_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> bitmaps_;
-  std::unordered_map<char32_t, std::uint16_t> glyph_of_;
+  std::vector<TGlyphOf> glyph_of_;
 };
 
 // The console font file, embedded into the program when it is built.
