@@ -23,8 +23,9 @@ class Unpresented final : public devices::Backend {
   devices::Backend& inner_;
 };
 
-TExploreResult Result(TExploreView& view) {
-  std::string report = ExploreReport(view);
+TExploreResult Result(TExploreView& view, const TExploreStart& start) {
+  std::optional<std::string> report;
+  if (start.Report) report = ExploreReport(view);
   return {std::move(view.Parts), std::move(report)};
 }
 
@@ -51,18 +52,18 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
     if (drawn) drawn(view);
   };
   for (const devices::TKeyCode key : start.Keys) {
-    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(view);
+    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(view, start);
     redraw();
   }
   if (start.NoWait) {
     backend->Present();
-    return Result(view);
+    return Result(view, start);
   }
   for (;;) {
     const devices::TKeyPress press = backend->ReadKey();
     if (press.Result == devices::TKeyResult::kInterrupted) EndInterrupted();
-    if (press.Result == devices::TKeyResult::kClosed) return Result(view);
-    if (ApplyKey(state, press.Code) == TKeyEffect::kQuit) return Result(view);
+    if (press.Result == devices::TKeyResult::kClosed) return Result(view, start);
+    if (ApplyKey(state, press.Code) == TKeyEffect::kQuit) return Result(view, start);
     redraw();
   }
 }

@@ -16,8 +16,8 @@
 namespace program {
 
 struct TExploreResult {
-  TInstruments Parts;  // as last drawn
-  std::string Report;  // the report of the last screen, for --report
+  TInstruments Parts;                 // as last drawn
+  std::optional<std::string> Report;  // the report of the last screen, where the start wants it
 };
 
 // What a session starts from.
@@ -26,6 +26,7 @@ struct TExploreStart {
   bool English = false;                 // labels in English
   std::vector<devices::TKeyCode> Keys;  // applied in order before any key is read
   bool NoWait = false;                  // end after those keys
+  bool Report = false;                  // give the last screen's report
 };
 
 // Told of every screen the session draws, the first included, before it is shown.

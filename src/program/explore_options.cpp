@@ -12,7 +12,8 @@ std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend*
       .Clock = options.Clock.value_or(support::SystemTimeOfDay()),
       .English = options.English,
       .Keys = ParseKeyNames(options.Keys, ignored).value_or(std::vector<devices::TKeyCode>{}),
-      .NoWait = options.NoWait};
+      .NoWait = options.NoWait,
+      .Report = options.Report};
   return Explore(start, backend);
 }
 

@@ -10,7 +10,7 @@
 namespace program {
 
 // The session of the command line: its clock reading (or else the system's time of day), --lang,
-// --keys and --no-wait.
+// --keys, --no-wait and --report.
 std::optional<TExploreResult> Explore(const TOptions& options, devices::Backend* backend);
 
 }  // namespace program

@@ -63,13 +63,12 @@ void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
   Obj.SetMaxValue(p.MaxValue);
 }
 
-// The five quantities' laws, in drawing order; kept while the basic laws stay the same, since
-// the product's table takes a while to make.
-const std::array<TDistribution, 5>& LawsOf(const TExploreState& state) {
+// The five quantities' laws, in drawing order, for the basic laws of a view; kept while the basic
+// laws stay the same, since the product's table takes a while to make.
+const std::array<TDistribution, 5>& LawsOf(const TExploreView& view) {
   static std::array<theory::TLaw, kBasicQuantities> made_for{};
   static std::array<TDistribution, 5> laws;
-  const std::array<theory::TLaw, kBasicQuantities> basic{
-      TheoryOf(state.Basic[0]), TheoryOf(state.Basic[1]), TheoryOf(state.Basic[2])};
+  const std::array<theory::TLaw, kBasicQuantities>& basic = view.BasicLaws;
   if (basic == made_for) return laws;
   const TDistribution pooled = TDistribution::Mixture({basic[0], basic[1]});
   laws = {TDistribution::Of(basic[0]), TDistribution::Of(basic[1]), TDistribution::Of(basic[2]),
@@ -274,9 +273,10 @@ void DrawHelp(const std::vector<std::string>& utf8_lines) {
 const std::array<double, 5>& FindDistances(TExploreView& view) {
   if (!view.Distances) {
     const std::array<const TInstrument*, 5> order = std::as_const(view.Parts).InDrawingOrder();
+    const std::array<TDistribution, 5>& laws = LawsOf(view);
     std::array<double, 5> found{};
     for (std::size_t b = 0; b < order.size(); ++b) {
-      found[b] = theory::KolmogorovDistance(order[b]->Measures(), view.Laws[b]);
+      found[b] = theory::KolmogorovDistance(order[b]->Measures(), laws[b]);
     }
     view.Distances = found;
   }
@@ -307,11 +307,11 @@ TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend) 
   graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
   FixClock(state.Clock);
   TExploreView view;
+  view.BasicLaws = {TheoryOf(state.Basic[0]), TheoryOf(state.Basic[1]), TheoryOf(state.Basic[2])};
   {
     const TrapScope traps(TTraps::kOn);
     view.Parts = RunScenario(backend, ExploreSetup(state));
   }
-  view.Laws = LawsOf(state);
   DrawLayers(state, view);
   return view;
 }
@@ -323,8 +323,9 @@ void DrawLayers(const TExploreState& state, TExploreView& view) {
     if (!state.Theory && !state.Axes) continue;
     const TPlotScales scales = ScalesOf(Obj);
     if (state.Theory) {
-      DrawTheoryCurves(Obj, scales, view.Laws[b]);
-      WriteTheoryText(b, Obj, view.Laws[b], FindDistances(view)[b]);
+      const TDistribution& law = LawsOf(view)[b];
+      DrawTheoryCurves(Obj, scales, law);
+      WriteTheoryText(b, Obj, law, FindDistances(view)[b]);
     }
     if (state.Axes) DrawAxes(Obj, scales);
   }
@@ -335,11 +336,12 @@ void DrawLayers(const TExploreState& state, TExploreView& view) {
 std::string ExploreReport(TExploreView& view) {
   std::string text;
   const std::array<const TInstrument*, 5> order = std::as_const(view.Parts).InDrawingOrder();
+  const std::array<TDistribution, 5>& laws = LawsOf(view);
   const std::array<double, 5>& distances = FindDistances(view);
   for (std::size_t b = 0; b < order.size(); ++b) {
     text += BlockText(*order[b]);
-    text += "law E = " + Fixed(view.Laws[b].Mean(), 5) + '\n';
-    text += "law S = " + Fixed(view.Laws[b].Sigma(), 5) + '\n';
+    text += "law E = " + Fixed(laws[b].Mean(), 5) + '\n';
+    text += "law S = " + Fixed(laws[b].Sigma(), 5) + '\n';
     text += "D = " + Fixed(distances[b], 5) + '\n';
   }
   return text;

@@ -17,8 +17,10 @@ namespace program {
 
 // What one drawing of the screen gives, the quantities in drawing order.
 struct TExploreView {
+  // The laws of the basic quantities; the five quantities' laws are made from them where they
+  // are used, the theory layer and the report.
+  std::array<theory::TLaw, kBasicQuantities> BasicLaws;
   TInstruments Parts;
-  std::array<theory::TDistribution, 5> Laws;
   // The Kolmogorov distances of the series from their laws, found where they are shown.
   std::optional<std::array<double, 5>> Distances;
 };
