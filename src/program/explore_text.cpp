@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "program/scenario.h"
+
 namespace program {
 namespace {
 
 const std::array<const char*, 5> kEnglishNames{"Diameter 1", "Diameter 2", "Pooled diameters",
                                                "Thickness", "Weight"};
-const std::array<const char*, 5> kRussianNames{"Диаметр 1", "Диаметр 2", "Сумма диаметров",
-                                               "Толщина", "Вес"};
 
 const std::vector<std::string> kEnglishHelp{
     "Keys",
@@ -47,7 +47,7 @@ const std::vector<std::string> kRussianHelp{
 }  // namespace
 
 const std::array<const char*, 5>& QuantityNames(bool english) {
-  return english ? kEnglishNames : kRussianNames;
+  return english ? kEnglishNames : kDemonstrationNames;
 }
 
 std::string ClockText(support::TTimeOfDay t) {

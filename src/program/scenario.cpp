@@ -148,7 +148,7 @@ void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,
 TScenarioSetup DemonstrationSetup() {
   return TScenarioSetup{
       .Count = Measures,
-      .Names = {"Диаметр 1", "Диаметр 2", "Сумма диаметров", "Толщина", "Вес"},
+      .Names = kDemonstrationNames,
       .Simulate =
           [](std::size_t basic, TInstrument& Obj) {
             SetLaw(Obj, kDemonstrationLaws[basic]);

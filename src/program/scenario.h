@@ -62,6 +62,11 @@ inline constexpr std::array<TBasicLaw, kBasicQuantities> kDemonstrationLaws{{
     {instrum::dftGauss, 10.0f, 2.0f, 150.0f},
 }};
 
+// The quantities' names in UTF-8, in the order of creation: the diameters, the pooled diameters,
+// the thickness, the weight.
+inline constexpr std::array<const char*, 5> kDemonstrationNames{
+    "Диаметр 1", "Диаметр 2", "Сумма диаметров", "Толщина", "Вес"};
+
 // Where each text block stands, as ShowParameters(X, Y), in drawing order.
 struct TTextPlace {
   std::uint8_t X, Y;
