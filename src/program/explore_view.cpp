@@ -29,8 +29,10 @@ constexpr std::uint8_t kAxisColor = graph::White;
 constexpr std::uint8_t kStatusRow = console::kRows - 1;
 // The last column the console may write in is left free, so that it never wraps or scrolls.
 constexpr int kTextEnd = console::kColumns - 1;
-// Where each text block must end (exclusive): one blank before the block to its right.
-constexpr std::array<int, 5> kBlockEnd{30, 58, kTextEnd, 41, kTextEnd};
+// Where each text block must end (exclusive): one blank before the block to its right, which
+// writes from the column after its place's X.
+constexpr std::array<int, 5> kBlockEnd{kTextPlaces[1].X, kTextPlaces[2].X, kTextEnd,
+                                       kTextPlaces[4].X, kTextEnd};
 constexpr int kTickLength = 3;
 
 void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
