@@ -35,23 +35,15 @@ constexpr std::array<int, 5> kBlockEnd{kTextPlaces[1].X, kTextPlaces[2].X, kText
                                        kTextPlaces[4].X, kTextEnd};
 constexpr int kTickLength = 3;
 
-void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
-  const TLawParameters p = ParametersOf(law);
-  Obj.SetDistributeFunctionType(law.Type);
-  switch (law.Type) {
-    case instrum::dftGauss:
-      Obj.SetGaussCenterValue(p.B);
-      Obj.SetGaussSigma(p.A);
-      break;
+// The parameters of a law that is neither a Gauss nor a harmonic law.
+void SetOtherLaw(TInstrument& Obj, instrum::TDistributeFunctionType type, const TLawParameters& p,
+                 std::size_t basic) {
+  switch (type) {
     case instrum::dftRelay:
       Obj.SetRelayLightSpeed(p.A);
       break;
     case instrum::dftMaxwell:
       Obj.SetMaxwellLightSpeed(p.A);
-      break;
-    case instrum::dftHarmonic:
-      Obj.SetHarmonicCenterValue(p.B);
-      Obj.SetHarmonicDeflection(p.A);
       break;
     case instrum::dftSmooth:
       Obj.SetSmoothLeftSide(p.A);
@@ -61,8 +53,12 @@ void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
       Obj.SetUserFunction(theory::TriangularDensity(static_cast<int>(basic), p.A, p.B));
       break;
   }
-  Obj.SetMinValue(0.0f);
-  Obj.SetMaxValue(p.MaxValue);
+}
+
+void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
+  const TLawParameters p = ParametersOf(law);
+  SetLaw(Obj, {law.Type, p.B, p.A, p.MaxValue},
+         [&](TInstrument& other) { SetOtherLaw(other, law.Type, p, basic); });
 }
 
 // The five quantities' laws, in drawing order, for the basic laws of a view; kept while the basic

@@ -30,19 +30,6 @@ PInstrument NewInstrument(const char* utf8_name, std::uint16_t count) {
   return TInstrument::Init(count, platform::Cp866FromUtf8(utf8_name));
 }
 
-void SetLaw(TInstrument& Obj, const TBasicLaw& law) {
-  Obj.SetDistributeFunctionType(law.Type);
-  if (law.Type == instrum::dftHarmonic) {
-    Obj.SetHarmonicCenterValue(law.CenterValue);
-    Obj.SetHarmonicDeflection(law.Spread);
-  } else {
-    Obj.SetGaussCenterValue(law.CenterValue);
-    Obj.SetGaussSigma(law.Spread);
-  }
-  Obj.SetMinValue(0.0f);
-  Obj.SetMaxValue(law.MaxValue);
-}
-
 void SetColors(TInstrument& Obj, std::uint16_t graph_color) {
   Obj.SetGraphColor(graph_color);
   Obj.SetBorderColor(graph::Yellow);
@@ -123,6 +110,21 @@ void DropWnd(TInstrumentWindow& Wnd) {
 
 void RaiseWnd(TInstrumentWindow& Wnd) {
   Wnd.Top = support::Stored(static_cast<support::Extended>(Wnd.Top) - Wnd.Height - kWindowGap);
+}
+
+void SetLaw(TInstrument& Obj, const TBasicLaw& law, const TOtherLawSetter& set_other) {
+  Obj.SetDistributeFunctionType(law.Type);
+  if (law.Type == instrum::dftHarmonic) {
+    Obj.SetHarmonicCenterValue(law.CenterValue);
+    Obj.SetHarmonicDeflection(law.Spread);
+  } else if (law.Type == instrum::dftGauss) {
+    Obj.SetGaussCenterValue(law.CenterValue);
+    Obj.SetGaussSigma(law.Spread);
+  } else if (set_other) {
+    set_other(Obj);
+  }
+  Obj.SetMinValue(0.0f);
+  Obj.SetMaxValue(law.MaxValue);
 }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {

@@ -54,6 +54,14 @@ struct TBasicLaw {
   instrum::TInstrumFloat MaxValue;
 };
 
+// Sets the parameters of a law other than the Gauss and harmonic laws.
+using TOtherLawSetter = std::function<void(instrum::TInstrument& Obj)>;
+
+// Gives the instrument the law's type, its parameters and the value range from 0 to MaxValue. A
+// Gauss or harmonic law's parameters are CenterValue and Spread; those of any other law are set
+// by `set_other`, between the type and the range.
+void SetLaw(instrum::TInstrument& Obj, const TBasicLaw& law, const TOtherLawSetter& set_other = {});
+
 // The first diameter, the second diameter and the thickness.
 inline constexpr std::size_t kBasicQuantities = 3;
 inline constexpr std::array<TBasicLaw, kBasicQuantities> kDemonstrationLaws{{
