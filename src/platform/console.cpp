@@ -46,20 +46,8 @@ void NextRow(video::TCursor& cursor, graph::Surface& screen) {
 }
 
 void DrawCell(graph::Surface& screen, video::TCursor cursor, unsigned char byte) {
-  const platform::PsfFont& font = platform::ConsoleFont();
-  const std::optional<std::uint16_t> glyph = font.GlyphIndex(platform::UnicodeFromCp866(byte));
-  const std::span<const std::uint8_t> rows =
-      glyph ? font.GlyphRows(*glyph) : std::span<const std::uint8_t>{};
-  const int left = cursor.Column * kCellWidth;
-  const int top = cursor.Row * kCellHeight;
-  for (int y = 0; y < kCellHeight; ++y) {
-    const auto row = static_cast<std::size_t>(y);
-    const unsigned bits = row < rows.size() ? rows[row] : 0u;
-    for (int x = 0; x < kCellWidth; ++x) {
-      const bool set = ((bits << x) & 0x80u) != 0;
-      screen.Set(left + x, top + y, set ? kTextColor : kBackground);
-    }
-  }
+  DrawGlyph(screen, cursor.Column * kCellWidth, cursor.Row * kCellHeight, byte, kTextColor,
+            kBackground);
 }
 
 void PutCharacter(graph::Surface& screen, video::TCursor& cursor, char c) {
@@ -89,6 +77,25 @@ void WriteToStandardOutput(std::string_view cp866) {
 }
 
 }  // namespace
+
+void DrawGlyph(graph::Surface& screen, int left, int top, unsigned char cp866, std::uint8_t color,
+               std::optional<std::uint8_t> background) {
+  const platform::PsfFont& font = platform::ConsoleFont();
+  const std::optional<std::uint16_t> glyph = font.GlyphIndex(platform::UnicodeFromCp866(cp866));
+  const std::span<const std::uint8_t> rows =
+      glyph ? font.GlyphRows(*glyph) : std::span<const std::uint8_t>{};
+  for (int y = 0; y < kCellHeight; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    const unsigned bits = row < rows.size() ? rows[row] : 0u;
+    for (int x = 0; x < kCellWidth; ++x) {
+      if (((bits << x) & 0x80u) != 0) {
+        screen.Set(left + x, top + y, color);
+      } else if (background) {
+        screen.Set(left + x, top + y, *background);
+      }
+    }
+  }
+}
 
 void Write(std::string_view cp866) {
   if (graph::GraphActive()) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "graph/surface.h"
 
 namespace console {
 
@@ -20,6 +23,12 @@ inline constexpr std::uint8_t kTextColor = 7;
 // Writes code-page-866 text at the cursor and advances the cursor. CR returns to column 0,
 // LF moves down a row; a character past the last column wraps to the next row.
 void Write(std::string_view cp866);
+
+// Draws the 8x16 glyph of a code-page-866 character with its top left at pixel (left, top): its
+// pixels in `color` and, given a background, the rest of its cell in that colour. A character
+// the font has no glyph for draws no pixels of its own.
+void DrawGlyph(graph::Surface& screen, int left, int top, unsigned char cp866, std::uint8_t color,
+               std::optional<std::uint8_t> background = std::nullopt);
 
 // Called after every Write; the program uses it to end after Ctrl-Break/Ctrl-C at the next output.
 using TAfterWriteHook = void (*)();

@@ -10,7 +10,6 @@
 #include "graph/graph.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/font.h"
 #include "program/clock_reading.h"
 #include "program/explore_text.h"
 #include "program/faults.h"
@@ -106,18 +105,9 @@ void WriteBeside(int column, int row, const std::string& line, double value, int
 
 // Text in the 8x16 font with its top left at pixel (x, y), only the glyphs' own pixels drawn.
 void DrawTextAt(int x, int y, std::string_view cp866, std::uint8_t color) {
-  const platform::PsfFont& font = platform::ConsoleFont();
   graph::Surface& screen = graph::Screen();
   for (const char c : cp866) {
-    const auto glyph = font.GlyphIndex(platform::UnicodeFromCp866(static_cast<unsigned char>(c)));
-    const std::span<const std::uint8_t> rows =
-        glyph ? font.GlyphRows(*glyph) : std::span<const std::uint8_t>{};
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      const unsigned bits = rows[row];
-      for (int bit = 0; bit < console::kCellWidth; ++bit) {
-        if (((bits << bit) & 0x80u) != 0) screen.Set(x + bit, y + static_cast<int>(row), color);
-      }
-    }
+    console::DrawGlyph(screen, x, y, static_cast<unsigned char>(c), color);
     x += console::kCellWidth;
   }
 }
