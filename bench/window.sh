@@ -18,20 +18,14 @@ for tool in Xvfb convert; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+source tests/window/xvfb.sh
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_cleanup
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "window.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb bench 1920x1080
+export DISPLAY=$xvfb_display
 
 clock=12:34:56.78
 "$bin/measdemo" --screenshot "$work/screen.png" --clock "$clock" --mute --no-wait

@@ -246,6 +246,8 @@ class TInstrument {
   TInstrumFloat SigmaAbout(TInstrumFloat E) const;
   TScreenParm SetGetScrnParm(TInstrumFloat Xmin, TInstrumFloat Xmax,
                              TInstrumFloat YScaleDivisor) const;
+  // The scale of the histogram (true) or of the distribution function's plot (false).
+  std::optional<TPlotScale> PlotScale(bool histogram) const;
   // The point of abscissa Y and count Count, converted to pixels by Convert and limited to the
   // drawable area.
   TPixel MapStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, support::Extended Count,

@@ -191,6 +191,16 @@ TInstrumFloat LargestStepCount(const TStepTable& steps) {
   return dYCountMax;
 }
 
+// Plans the steps of a plot and gives its vertical full scale: the largest count of a step for a
+// histogram, the whole table for the distribution function; nullopt where no curve can be drawn.
+std::optional<TInstrumFloat> PlanPlot(const TInstrument& inst, TStepTable& steps, bool histogram) {
+  if (!PlanSteps(inst, steps)) return std::nullopt;
+  const TInstrumFloat YScaleDivisor =
+      histogram ? LargestStepCount(steps) : static_cast<TInstrumFloat>(inst.Measures().size());
+  if (!MappingDefined(inst.Window(), steps.s, YScaleDivisor)) return std::nullopt;
+  return YScaleDivisor;
+}
+
 // The drawing pass of a plot: every step up to the last before the largest value.
 template <typename DrawOne>
 void ForEachDrawnStep(const TStepTable& steps, DrawOne drawOne) {
@@ -292,9 +302,9 @@ void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFlo
 void TInstrument::ShowDistributeLaw() {
   PaintWindow();
   TStepTable steps;
-  const TInstrumFloat YScaleDivisor = FMeasurementCount;
-  if (!PlanSteps(*this, steps) || !MappingDefined(FWindow, steps.s, YScaleDivisor)) return;
-  const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, YScaleDivisor);
+  const std::optional<TInstrumFloat> YScaleDivisor = PlanPlot(*this, steps, false);
+  if (!YScaleDivisor) return;
+  const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, *YScaleDivisor);
   ForEachDrawnStep(steps, [&](const TStepWalk& walk) {
     DrawStep(P, steps.s.Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
   });
@@ -304,10 +314,9 @@ void TInstrument::ShowDistributeLaw() {
 void TInstrument::ShowDistributeFunction() {
   PaintWindow();
   TStepTable steps;
-  if (!PlanSteps(*this, steps)) return;
-  const TInstrumFloat dYCountMax = LargestStepCount(steps);
-  if (!MappingDefined(FWindow, steps.s, dYCountMax)) return;
-  const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, dYCountMax);
+  const std::optional<TInstrumFloat> dYCountMax = PlanPlot(*this, steps, true);
+  if (!dYCountMax) return;
+  const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, *dYCountMax);
   ForEachDrawnStep(steps, [&](const TStepWalk& walk) {
     DrawStep(P, steps.s.Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
   });
@@ -315,25 +324,21 @@ void TInstrument::ShowDistributeFunction() {
 
 // ---- Drawing over a plot --------------------------------------------------------------------
 
-std::optional<TInstrument::TPlotScale> TInstrument::DistributeLawScale() const {
+std::optional<TInstrument::TPlotScale> TInstrument::PlotScale(bool histogram) const {
   TStepTable steps;
-  const TInstrumFloat YScaleDivisor = FMeasurementCount;
-  if (!PlanSteps(*this, steps) || !MappingDefined(FWindow, steps.s, YScaleDivisor)) {
-    return std::nullopt;
-  }
+  const std::optional<TInstrumFloat> YScaleDivisor = PlanPlot(*this, steps, histogram);
+  if (!YScaleDivisor) return std::nullopt;
   return TPlotScale{steps.s.Ymin, steps.s.Ymax,
-                    steps.s.dY,   YScaleDivisor,
-                    false,        SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, YScaleDivisor)};
+                    steps.s.dY,   *YScaleDivisor,
+                    histogram,    SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, *YScaleDivisor)};
+}
+
+std::optional<TInstrument::TPlotScale> TInstrument::DistributeLawScale() const {
+  return PlotScale(false);
 }
 
 std::optional<TInstrument::TPlotScale> TInstrument::DistributeFunctionScale() const {
-  TStepTable steps;
-  if (!PlanSteps(*this, steps)) return std::nullopt;
-  const TInstrumFloat dYCountMax = LargestStepCount(steps);
-  if (!MappingDefined(FWindow, steps.s, dYCountMax)) return std::nullopt;
-  return TPlotScale{steps.s.Ymin, steps.s.Ymax,
-                    steps.s.dY,   dYCountMax,
-                    true,         SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, dYCountMax)};
+  return PlotScale(true);
 }
 
 std::vector<TInstrumFloat> TInstrument::StepAbscissae(const TPlotScale& scale) const {

@@ -110,6 +110,19 @@ const TUnitRule& UnitRule() {
   return rule;
 }
 
+// Where the distribution function of the law has a corner or an edge (bounded laws only).
+std::vector<double> Corners(const TLaw& law) {
+  switch (law.Type) {
+    case dftHarmonic:
+    case dftUser:
+      return {law.B - law.A, law.B, law.B + law.A};
+    case dftSmooth:
+      return {law.A, law.B};
+    default:
+      return {};
+  }
+}
+
 // The points that divide the law's (effective) support into panels on which its density is
 // smooth, in increasing order.
 std::vector<double> PanelPoints(const TLaw& law) {
@@ -125,30 +138,10 @@ std::vector<double> PanelPoints(const TLaw& law) {
     case dftMaxwell:
       steps(0.0, kScalePanel * law.A, kScaleReach * law.A);
       break;
-    case dftHarmonic:
-    case dftUser:
-      points = {law.B - law.A, law.B, law.B + law.A};
-      break;
-    case dftSmooth:
-      points = {law.A, law.B};
-      break;
     default:
-      break;
+      return Corners(law);
   }
   return points;
-}
-
-// Where the distribution function of the law has a corner or an edge (bounded laws only).
-std::vector<double> Corners(const TLaw& law) {
-  switch (law.Type) {
-    case dftHarmonic:
-    case dftUser:
-      return {law.B - law.A, law.B, law.B + law.A};
-    case dftSmooth:
-      return {law.A, law.B};
-    default:
-      return {};
-  }
 }
 
 bool SmoothCdf(const TLaw& law) {

@@ -1,7 +1,7 @@
-// PNG and WAV files, each written whole or not at all (output_file.h). PNG files are encoded
-// with libpng's low-level interface, whose error recovery is a long jump: the one function that
-// sets its landing point (WriteImage) holds only plain locals, so the jump skips no destructor.
-// Reading a PNG back is in image_read.cpp.
+// The bodies of PNG and WAV files, which an OutputFile writes whole or not at all
+// (output_file.h). PNG files are encoded with libpng's low-level interface, whose error recovery
+// is a long jump: the one function that sets its landing point (WriteImage) holds only plain
+// locals, so the jump skips no destructor. Reading a PNG back is in image_read.cpp.
 #include "platform/image.h"
 
 #include <png.h>
@@ -14,9 +14,6 @@
 #include <new>
 #include <span>
 #include <stdexcept>
-#include <string_view>
-
-#include "platform/output_file.h"
 
 namespace platform {
 
@@ -151,23 +148,6 @@ std::string WritePngBody(const Surface& surface, std::FILE* file) {
   std::string error = Encode(surface, png);
   if (error.empty()) std::fwrite(png.data(), 1, png.size(), file);
   return error;
-}
-
-std::string WritePng(const Surface& surface, const std::string& path) {
-  std::string png;
-  std::string error = Encode(surface, png);
-  return error.empty() ? WriteWholeFile(path, png) : error;
-}
-
-std::string WriteWholeFile(const std::string& path, std::string_view contents) {
-  return WriteFileAtomically(path, [&](std::FILE* file) {
-    std::fwrite(contents.data(), 1, contents.size(), file);
-    return std::string();
-  });
-}
-
-std::string WavRecorder::Save(const std::string& path) const {
-  return WriteFileAtomically(path, [this](std::FILE* file) { return WriteBody(file); });
 }
 
 // A canonical RIFF/WAVE file: a 16-byte PCM format chunk and one data chunk, padded to an even

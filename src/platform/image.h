@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "graph/surface.h"
@@ -19,16 +18,8 @@ namespace platform {
 // the same bytes.
 std::string EncodePng(const graph::Surface& surface);
 
-// Writes the surface as such a PNG. Returns an error text, empty on success; a failed write
-// leaves no file behind and any earlier file at `path` as it was.
-std::string WritePng(const graph::Surface& surface, const std::string& path);
-
 // The same PNG written to an open stream; a failed write shows in the stream's error flag.
 std::string WritePngBody(const graph::Surface& surface, std::FILE* file);
-
-// Writes `contents` as the whole file at `path`, in the same way: a temporary file in the same
-// folder renamed into place once complete. Returns an error text, empty on success.
-std::string WriteWholeFile(const std::string& path, std::string_view contents);
 
 // Reads a 640x480 PNG, indexed or not; colours not in kPalette, or another size, give nullopt.
 // Transparency is dropped over black.
@@ -45,8 +36,6 @@ class WavRecorder final : public devices::AudioSink {
     wave_.Advance(duration, kUnsigned8, samples_);
   }
   const std::vector<std::uint8_t>& samples() const { return samples_; }
-  // Returns an error text, empty on success.
-  std::string Save(const std::string& path) const;
   // The WAV file written to an open stream; a failed write shows in the stream's error flag.
   std::string WriteBody(std::FILE* file) const;
 

@@ -218,13 +218,4 @@ std::string OutputFile::Failure(const std::string& what) const {
   return ErrnoText(what + " " + Quoted(path_));
 }
 
-std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body) {
-  OutputFile file(path);
-  std::string error = file.Check();
-  if (error.empty()) error = file.Create();
-  if (error.empty()) error = file.Write(write_body);
-  if (error.empty()) error = file.Commit();
-  return error;
-}
-
 }  // namespace platform

@@ -81,8 +81,4 @@ class OutputFile {
   int named_slot_ = -1;              // for a named temporary file: its slot in the registry
 };
 
-// Writes `path` whole or not at all, in one go: the steps of OutputFile. Returns an error text,
-// empty on success; on failure any earlier file at `path` is left as it was.
-std::string WriteFileAtomically(const std::string& path, const TBodyWriter& write_body);
-
 }  // namespace platform

@@ -80,41 +80,44 @@ bool OccupyClosedStandardStreams() {
   return output_closed;
 }
 
-// One kind of output: the option that asks for it, where its file name is, what a message calls
-// it, and whether it is binary data that would garble a terminal.
+// One kind of output: the option that asks for it, where its file name is, how its body is
+// written, what a message calls it, and whether it is binary data that would garble a terminal.
 struct Outputs::TOutputEntry {
   std::string_view option;
   std::string TOptions::*path;  // nullptr: always standard output
-  TKind kind;
+  std::string (*write)(const TRunResults& results, std::FILE* file);  // an error text, or empty
   std::string_view what;
   bool binary;
 };
 
 namespace {
 
-constexpr Outputs::TOutputEntry kFileOutputs[] = {
-    {"--screenshot", &TOptions::Screenshot, Outputs::TKind::kScreenshot, "the screenshot", true},
-    {"--wav", &TOptions::Wav, Outputs::TKind::kWav, "the tone", true},
-    {"--series", &TOptions::Series, Outputs::TKind::kSeries, "the series", false},
-};
-constexpr Outputs::TOutputEntry kReport{"--report", nullptr, Outputs::TKind::kReport, "the report",
-                                        false};
+std::string WriteScreenshot(const TRunResults&, std::FILE* file) {
+  return platform::WritePngBody(graph::Screen(), file);
+}
 
-platform::TBodyWriter BodyOf(Outputs::TKind kind, const TRunResults& results) {
-  switch (kind) {
-    case Outputs::TKind::kScreenshot:
-      return [](std::FILE* file) { return platform::WritePngBody(graph::Screen(), file); };
-    case Outputs::TKind::kWav:
-      return [&results](std::FILE* file) { return results.Recording.WriteBody(file); };
-    case Outputs::TKind::kSeries:
-      return [&results](std::FILE* file) { return WriteText(file, SeriesCsv(results.Parts)); };
-    case Outputs::TKind::kReport:
-      return [&results](std::FILE* file) {
-        return WriteText(file,
-                         results.Report != nullptr ? *results.Report : ReportText(results.Parts));
-      };
-  }
-  return {};
+std::string WriteTone(const TRunResults& results, std::FILE* file) {
+  return results.Recording.WriteBody(file);
+}
+
+std::string WriteSeries(const TRunResults& results, std::FILE* file) {
+  return WriteText(file, SeriesCsv(results.Parts));
+}
+
+std::string WriteReport(const TRunResults& results, std::FILE* file) {
+  return WriteText(file, results.Report != nullptr ? *results.Report : ReportText(results.Parts));
+}
+
+constexpr Outputs::TOutputEntry kFileOutputs[] = {
+    {"--screenshot", &TOptions::Screenshot, WriteScreenshot, "the screenshot", true},
+    {"--wav", &TOptions::Wav, WriteTone, "the tone", true},
+    {"--series", &TOptions::Series, WriteSeries, "the series", false},
+};
+constexpr Outputs::TOutputEntry kReport{"--report", nullptr, WriteReport, "the report", false};
+
+// The body of `entry`'s output, for an output file.
+platform::TBodyWriter BodyOf(const Outputs::TOutputEntry& entry, const TRunResults& results) {
+  return [&entry, &results](std::FILE* file) { return entry.write(results, file); };
 }
 
 }  // namespace
@@ -178,7 +181,7 @@ std::string Outputs::CheckFiles(bool uses_standard_output) const {
 
 std::string Outputs::Write(const TRunResults& results) const {
   for (const TFile& output : files_) {
-    const std::string error = output.file->Write(BodyOf(output.entry->kind, results));
+    const std::string error = output.file->Write(BodyOf(*output.entry, results));
     if (!error.empty()) return error;
   }
   EndIfInterrupted();
@@ -200,7 +203,7 @@ std::string Outputs::Write(const TRunResults& results) const {
 // failure like any other.
 std::string Outputs::WriteStandardOutput(const TRunResults& results) const {
   errno = 0;
-  std::string error = BodyOf(standard_output_->kind, results)(stdout);
+  std::string error = standard_output_->write(results, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     error = "cannot write " + std::string(standard_output_->what) +
             " to standard output: " + std::strerror(errno);

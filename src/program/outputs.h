@@ -47,7 +47,6 @@ class Outputs {
   // success.
   std::string Write(const TRunResults& results) const;
 
-  enum class TKind { kScreenshot, kWav, kSeries, kReport };
   struct TOutputEntry;
 
  private:

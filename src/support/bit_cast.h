@@ -1,5 +1,5 @@
-// The bits of a value as another type of the same size, as support::BitCast gives them. Some
-// standard libraries (the WebAssembly toolchain's) lack support::BitCast; the compiler built-in
+// The bits of a value as another type of the same size, as std::bit_cast gives them. Some
+// standard libraries (the WebAssembly toolchain's) lack std::bit_cast; the compiler built-in
 // behind it is in every compiler this project builds with.
 #pragma once
 

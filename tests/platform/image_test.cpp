@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/platform/write_output_file.h"
+#include "tests/program/run_program.h"
 
 namespace {
 
@@ -18,29 +20,27 @@ using TBytes = std::vector<std::uint8_t>;
 
 class ImageFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "measdemo-image-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::string PathOf(const std::string& name) const { return folder_ / name; }
+  std::vector<std::string> Entries() const { return folder_.Entries(); }
 
   static TBytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = testing_support::ReadFileBytes(path);
+    return TBytes(bytes.begin(), bytes.end());
   }
 
-  fs::path dir_;
+  // The surface as a PNG file, written as the program writes its screenshot.
+  static std::string WritePng(const graph::Surface& surface, const std::string& path) {
+    return testing_support::WriteOutputFile(
+        path, [&surface](std::FILE* file) { return platform::WritePngBody(surface, file); });
+  }
+
+  // The recording as a WAV file, written as the program writes it.
+  static std::string SaveWav(const platform::WavRecorder& recorder, const std::string& path) {
+    return testing_support::WriteOutputFile(
+        path, [&recorder](std::FILE* file) { return recorder.WriteBody(file); });
+  }
+
+  testing_support::TempFolder folder_;
 };
 
 // Every colour in bands, plus single pixels at the corners.
@@ -92,7 +92,7 @@ void WriteRgbPng(const std::string& path, png_uint_32 width, png_uint_32 height,
 TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
   const graph::Surface surface = AllColours();
   const std::string path = PathOf("screen.png");
-  ASSERT_EQ(platform::WritePng(surface, path), "");
+  ASSERT_EQ(WritePng(surface, path), "");
   EXPECT_EQ(Entries(), std::vector<std::string>{"screen.png"});
 
   const TBytes png = ReadAll(path);
@@ -124,7 +124,7 @@ TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
     }
   }
   const std::string path = PathOf("noise.png");
-  ASSERT_EQ(platform::WritePng(noise, path), "");
+  ASSERT_EQ(WritePng(noise, path), "");
   const TBytes png = ReadAll(path);
   EXPECT_EQ(Chunk(png, "IHDR")[8], 4) << "bit depth";
   const std::optional<graph::Surface> back = platform::ReadPng(path);
@@ -136,11 +136,11 @@ TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
 
 TEST_F(ImageFiles, AFailedPngWriteLeavesNothing) {
   const graph::Surface surface = AllColours();
-  EXPECT_NE(platform::WritePng(surface, PathOf("missing/screen.png")), "");
+  EXPECT_NE(WritePng(surface, PathOf("missing/screen.png")), "");
   EXPECT_FALSE(fs::exists(PathOf("missing")));
 
   fs::create_directory(PathOf("occupied.png"));  // a folder where the file should go
-  EXPECT_NE(platform::WritePng(surface, PathOf("occupied.png")), "");
+  EXPECT_NE(WritePng(surface, PathOf("occupied.png")), "");
   EXPECT_EQ(Entries(), std::vector<std::string>{"occupied.png"});
   EXPECT_TRUE(fs::is_directory(PathOf("occupied.png")));
 }
@@ -158,7 +158,7 @@ TEST_F(ImageFiles, ReadPngRefusesWhatIsNotAScreen) {
   WriteRgbPng(PathOf("orange.png"), 640, 480, {0xFF, 0x80, 0x00});
   WriteRgbPng(PathOf("small.png"), 320, 200, graph::kPalette[1]);
   std::ofstream(PathOf("text.png")) << "not a PNG at all";
-  ASSERT_EQ(platform::WritePng(AllColours(), PathOf("full.png")), "");
+  ASSERT_EQ(WritePng(AllColours(), PathOf("full.png")), "");
   const TBytes full = ReadAll(PathOf("full.png"));
   std::ofstream(PathOf("cut.png"), std::ios::binary)
       .write(reinterpret_cast<const char*>(full.data()),
@@ -184,7 +184,7 @@ TEST_F(ImageFiles, WavFileIsCanonicalAndPadded) {
   ASSERT_EQ(recorder.samples().size(), 89u);
 
   const std::string path = PathOf("tone.wav");
-  ASSERT_EQ(recorder.Save(path), "");
+  ASSERT_EQ(SaveWav(recorder, path), "");
   const TBytes wav = ReadAll(path);
   ASSERT_EQ(wav.size(), 44u + 89u + 1u);
   auto text = [&wav](std::size_t at) {
@@ -210,7 +210,7 @@ TEST_F(ImageFiles, WavFileIsCanonicalAndPadded) {
   EXPECT_EQ(text(36), "data");
   EXPECT_EQ(le(40, 4), 89u);
   EXPECT_TRUE(std::equal(recorder.samples().begin(), recorder.samples().end(), wav.begin() + 44));
-  EXPECT_EQ(recorder.Save(PathOf("missing/tone.wav")).empty(), false);
+  EXPECT_EQ(SaveWav(recorder, PathOf("missing/tone.wav")).empty(), false);
 }
 
 }  // namespace

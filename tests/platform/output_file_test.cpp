@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/write_output_file.h"
 #include "tests/program/run_program.h"
 
 namespace {
@@ -21,13 +22,7 @@ namespace fs = std::filesystem;
 using platform::OutputFile;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
-
-platform::TBodyWriter Text(const std::string& text) {
-  return [text](std::FILE* file) {
-    std::fputs(text.c_str(), file);
-    return std::string();
-  };
-}
+using testing_support::Text;
 
 std::timespec ModificationTime(const fs::path& path) {
   struct stat status {};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/cp866.h"
+#include "tests/platform/write_output_file.h"
 #include "tests/program/run_program.h"
 
 namespace {
@@ -50,12 +51,14 @@ TEST(ReportText, ThreeLinesPerInstrumentInDrawingOrder) {
   EXPECT_LT(report.find("Толщина"), report.find("Сумма диаметров"));
 }
 
-TEST(WriteWholeFile, ReplacesTheFileWholeOrLeavesNothing) {
+TEST(OutputFileWrite, ReplacesTheFileWholeOrLeavesNothing) {
+  using testing_support::Text;
+  using testing_support::WriteOutputFile;
   const testing_support::TempFolder folder;
-  EXPECT_EQ(platform::WriteWholeFile(folder / "a.csv", "first"), "");
-  EXPECT_EQ(platform::WriteWholeFile(folder / "a.csv", "second"), "");
+  EXPECT_EQ(WriteOutputFile(folder / "a.csv", Text("first")), "");
+  EXPECT_EQ(WriteOutputFile(folder / "a.csv", Text("second")), "");
   EXPECT_EQ(testing_support::ReadFileBytes(folder / "a.csv"), "second");
-  EXPECT_NE(platform::WriteWholeFile(folder / "missing/a.csv", "x"), "");
+  EXPECT_NE(WriteOutputFile(folder / "missing/a.csv", Text("x")), "");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"a.csv"});
 }
 

@@ -13,11 +13,15 @@ namespace backends {
 // Raise it whenever TWindowOptions, the factory or devices::Backend change.
 inline constexpr std::uint32_t kWindowAbiVersion = 4;
 
+// The window systems' driver names, as the loader passes them and the module checks them.
+inline constexpr char kX11Driver[] = "x11";
+inline constexpr char kWaylandDriver[] = "wayland";
+
 struct TWindowOptions {
   int Scale = 0;      // 0: the largest integer scale up to 3 that fits the desktop
   bool Mute = false;  // no audio device
-  // The window system to use, by its driver name ("x11", "wayland"); the loader sets it to the
-  // one it found reachable. nullptr: the window system library's own choice.
+  // The window system to use, by its driver name (kX11Driver, kWaylandDriver); the loader sets it
+  // to the one it found reachable. nullptr: the window system library's own choice.
   const char* VideoDriver = nullptr;
   // Set non-zero by the program's handler of Ctrl-C in the terminal and of termination requests;
   // the wait for a key then ends as interrupted. nullptr: not watched.

@@ -2,8 +2,6 @@
 
 #include "backends/window/window_system.h"
 
-#include "backends/window/window_system.h"
-
 #include <dlfcn.h>
 
 #include <filesystem>

@@ -19,19 +19,18 @@ using graph::kScreenHeight;
 using graph::kScreenWidth;
 
 constexpr char kTitle[] = "measdemo";
-constexpr std::string_view kX11 = "x11";
 
 // The video drivers that put a window in front of a user and read a keyboard. SDL falls back to
 // drivers that show nothing (offscreen, dummy) when none of these starts; on those the final wait
 // could never end, so they count as no display at all.
 bool ShowsAWindow(const char* driver) {
-  constexpr std::array<std::string_view, 2> kWindowDrivers = {kX11, "wayland"};
+  constexpr std::array<std::string_view, 2> kWindowDrivers = {kX11Driver, kWaylandDriver};
   return driver != nullptr && std::ranges::find(kWindowDrivers, driver) != kWindowDrivers.end();
 }
 
 bool OnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && driver == kX11;
+  return driver != nullptr && std::string_view(driver) == kX11Driver;
 }
 
 template <typename Pixel>

@@ -6,14 +6,15 @@
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+
+#include "backends/window/window_abi.h"
 
 namespace backends {
 
 namespace {
 
-constexpr char kX11Driver[] = "x11";
-constexpr char kWaylandDriver[] = "wayland";
 constexpr char kXSocketDirectory[] = "/tmp/.X11-unix/X";
 
 // Whether a Unix socket exists at `path`. Connecting to it would tell more, but an X server
@@ -37,12 +38,22 @@ bool IsSet(const char* value) {
   return value != nullptr && *value != '\0';
 }
 
+// The host part of an X display name, before its colon; nullopt without a colon.
+std::optional<std::string_view> XDisplayHost(std::string_view display) {
+  const std::size_t colon = display.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  return display.substr(0, colon);
+}
+
+bool IsLocalHost(std::string_view host) {
+  return host.empty() || host == "unix";
+}
+
 // An X server on this machine listens on an abstract socket and on one in the file system.
 bool XReachable(std::string_view display) {
-  const std::size_t colon = display.find(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string_view host = display.substr(0, colon);
-  if (!host.empty() && host != "unix") return true;
+  const std::optional<std::string_view> host = XDisplayHost(display);
+  if (!host) return false;
+  if (!IsLocalHost(*host)) return true;
   const std::optional<int> number = LocalXDisplayNumber(display);
   if (!number) return false;
   const std::string path = kXSocketDirectory + std::to_string(*number);
@@ -63,11 +74,9 @@ TWindowEnvironment ProcessWindowEnvironment() {
 }
 
 std::optional<int> LocalXDisplayNumber(std::string_view display) {
-  const std::size_t colon = display.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::string_view host = display.substr(0, colon);
-  if (!host.empty() && host != "unix") return std::nullopt;
-  const std::string_view rest = display.substr(colon + 1);
+  const std::optional<std::string_view> host = XDisplayHost(display);
+  if (!host || !IsLocalHost(*host)) return std::nullopt;
+  const std::string_view rest = display.substr(host->size() + 1);
   int number = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
   if (error != std::errc() || end == rest.data() || number < 0) return std::nullopt;
