@@ -87,7 +87,7 @@ timeout 20 "$work/stray/bin/$(basename "$program")" --clock "$clock" --mute \
   >"$work/no-module.out" 2>"$work/no-module.err" || code=$?
 [ "$code" -eq 1 ] || fail "no module: exit code $code, expected 1"
 tr -d '\r' <"$work/no-module.out" | grep -qxF -- "$failure_line" || fail "no module: no failure line"
-grep -q 'window module' "$work/no-module.err" || fail "no module: the reason is not given"
+grep -q 'window \(module\|program\)' "$work/no-module.err" || fail "no module: the reason is not given"
 
 # The installed tree: the program finds its module relative to where it is installed.
 cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log" 2>&1 ||

@@ -1,28 +1,15 @@
 #include "backends/window/window_loader.h"
 
+#include "backends/window/beside_program.h"
 #include "backends/window/window_system.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <system_error>
 
 namespace backends {
 
 namespace {
-
-// The module's place relative to the program's own directory, fixed at build time so that it
-// holds in the build tree and in an installed tree alike. It is never looked up in the current
-// directory or through the environment, so nobody can slip another module in.
-std::filesystem::path ModulePath(std::string& error) {
-  std::error_code failure;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
-  if (failure) {
-    error = "cannot find the program's own location: " + failure.message();
-    return {};
-  }
-  return (program.parent_path() / MEASDEMO_WINDOW_MODULE).lexically_normal();
-}
 
 std::string DlError() {
   const char* text = dlerror();
@@ -34,7 +21,7 @@ std::string DlError() {
 std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std::string& error) {
   options.VideoDriver = ReachableWindowSystem(ProcessWindowEnvironment());
   if (options.VideoDriver == nullptr) return nullptr;
-  const std::filesystem::path path = ModulePath(error);
+  const std::filesystem::path path = BesideProgram(MEASDEMO_WINDOW_MODULE, error);
   if (path.empty()) return nullptr;
   // The module stays loaded until the program ends: the backend's code lives in it.
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
