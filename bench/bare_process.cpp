@@ -1,3 +1,3 @@
-// The floor of a process start: a C++ program that does nothing, built and linked like the
-// program (release flags, the C++ runtime linked statically).
+// The yardstick of a process start: a C++ program that does nothing, built with the release
+// flags and linked with the C++ runtime statically, and the C library shared.
 int main() {}
