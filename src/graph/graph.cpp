@@ -39,9 +39,7 @@ void FillClipped(int x0, int y0, int x1, int y1, std::uint8_t colour) {
   const int right = std::min(std::max(x0, x1), kMaxX);
   const int top = std::max(std::min(y0, y1), 0);
   const int bottom = std::min(std::max(y0, y1), kMaxY);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) gScreen->Set(x, y, colour);
-  }
+  if (left <= right && top <= bottom) gScreen->Fill(left, top, right, bottom, colour);
 }
 
 // Distance along the minor axis after `step` steps along the major one: step * minor / major
@@ -64,6 +62,11 @@ long long MinorOffset(long long step, long long minor, long long major) {
 // only the steps that land on the screen are visited, so any coordinates cost at most one
 // screen width.
 void DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
+  // A horizontal or vertical line is the rectangle between its ends, as the walk below gives it.
+  if (x0 == x1 || y0 == y1) {
+    FillClipped(x0, y0, x1, y1, colour);
+    return;
+  }
   const bool xMajor =
       std::abs(static_cast<long long>(x1) - x0) >= std::abs(static_cast<long long>(y1) - y0);
   if (xMajor ? x1 < x0 : y1 < y0) {

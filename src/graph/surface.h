@@ -27,6 +27,9 @@ class Surface {
     if (OnScreen(x, y)) pixels_[Offset(x, y)] = colour;
   }
   void Clear(std::uint8_t colour = 0);
+  // Fills the rectangle from (left, top) to (right, bottom), both included, which must lie on the
+  // screen with its corners in that order.
+  void Fill(int left, int top, int right, int bottom, std::uint8_t colour);
   // Row-major, kScreenWidth pixels per row.
   std::span<const std::uint8_t> Pixels() const { return pixels_; }
 

@@ -225,6 +225,8 @@ TEST_F(GraphTest, LinesAcrossTheWholeCoordinateRangeKeepTheirSlope) {
   EXPECT_EQ(LineFrom(kLow, kLow, kHigh, kHigh), diagonal);
   EXPECT_EQ(LineFrom(kHigh, kHigh, kLow, kLow), diagonal);
   EXPECT_EQ(LineFrom(kLow, kLow, kHigh, kHigh - 2), below);
+  EXPECT_EQ(LineFrom(kHigh, 7, kLow, 7), Block(0, 7, 639, 7));
+  EXPECT_EQ(LineFrom(9, kLow, 9, kHigh), Block(9, 0, 9, 479));
 }
 
 TEST_F(GraphTest, DrawsNothingWhenGraphicsIsClosed) {
