@@ -30,8 +30,10 @@ std::string OwnCommandLine() {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Pointers to each argument of `command_line`, then the null pointer that ends an argv.
+// Pointers to each argument of `command_line`, then the null pointer that ends an argv. A last
+// argument without its zero byte (a process may rewrite its arguments) gets one.
 std::vector<char*> Arguments(std::string& command_line) {
+  if (command_line.back() != '\0') command_line.push_back('\0');
   std::vector<char*> arguments;
   for (std::size_t at = 0; at < command_line.size(); at = command_line.find('\0', at) + 1) {
     arguments.push_back(&command_line[at]);
