@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,9 +43,43 @@ std::vector<char*> Arguments(std::string& command_line) {
   return arguments;
 }
 
+// The requests that end a run (Ctrl-C, termination, hang-up), held across the handoff: one that
+// comes meanwhile waits, through the exec, until the twin's handlers are in place, and one that
+// came already is raised again to wait the same way. Without them the exec would drop a request
+// caught just before it, and the default action would end the twin before its handlers exist.
+class RequestsHeld {
+ public:
+  explicit RequestsHeld(const volatile std::sig_atomic_t* request) {
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (const int signal : kRequests) sigaddset(&requests, signal);
+    sigprocmask(SIG_BLOCK, &requests, &previous_);
+    if (request != nullptr && *request != 0) RaiseOneHandled();
+  }
+  ~RequestsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  RequestsHeld(const RequestsHeld&) = delete;
+  RequestsHeld& operator=(const RequestsHeld&) = delete;
+
+ private:
+  static constexpr int kRequests[] = {SIGINT, SIGTERM, SIGHUP};
+
+  // The first request that the program handles: an ignored one would be dropped.
+  static void RaiseOneHandled() {
+    for (const int signal : kRequests) {
+      struct sigaction action {};
+      if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+        std::raise(signal);
+        return;
+      }
+    }
+  }
+
+  sigset_t previous_{};
+};
+
 }  // namespace
 
-std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions, std::string& error) {
+std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std::string& error) {
   if (ReachableWindowSystem(ProcessWindowEnvironment()) == nullptr) return nullptr;
   const std::filesystem::path twin = BesideProgram(MEASDEMO_WINDOW_PROGRAM, error);
   if (twin.empty()) return nullptr;
@@ -54,6 +89,7 @@ std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions, std::string&
     return nullptr;
   }
   std::vector<char*> arguments = Arguments(command_line);
+  const RequestsHeld held(options.InterruptRequest);
   // Unnamed temporary files close with their descriptors; named ones would stay behind.
   platform::DiscardTemporaryFiles();
   std::fflush(nullptr);
