@@ -3,7 +3,8 @@
 # screen of a headless run with the same clock; a key ends the run with 0, a close request with 0,
 # Ctrl-C in the window or in the terminal with 255; without a display the program prints its
 # failure line and ends with 1; without its window module it fails the same way and says why; a
-# statically linked program hands the run to its twin as typed; an installed tree finds its module. Reports itself skipped (77) where Xvfb or its tools are missing.
+# statically linked program hands the run to its twin as typed; an installed tree finds its
+# module. Reports itself skipped (77) where Xvfb or its tools are missing.
 # Usage: window_e2e.sh MEASDEMO REQUEST_CLOSE BUILD_DIR
 # Leaves its files (expected.png, actual.png, outputs) in ./window_e2e for inspection.
 set -uo pipefail
