@@ -43,9 +43,9 @@ void FillClipped(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 }
 
 // Distance along the minor axis after `step` steps along the major one: step * minor / major
-// rounded to nearest, halves away from the start. Exact for horizontal and vertical lines.
+// rounded to nearest, halves away from the start. Only slanted lines come here, so that major > 0
+// (horizontal and vertical ones are filled as rectangles).
 long long MinorOffset(long long step, long long minor, long long major) {
-  if (major == 0 || minor == 0) return 0;
   // With 0 <= step <= major and 0 <= minor <= major, all below 2^32 (extents of int coordinates),
   // the product fits 64 unsigned bits; for product = q * major + r the rounded quotient
   // (2 * product + major) / (2 * major) is q, plus one where 2 * r >= major.
