@@ -18,7 +18,7 @@ using program::TExploreState;
 // A backend that only gives the in-memory screen.
 class ScreenOnly final : public devices::Backend {
  public:
-  devices::Display& display() override { return display_; }
+  graph::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return nullptr; }
   void Present() override {}
   devices::TKeyResult WaitForKey() override { return devices::TKeyResult::kClosed; }

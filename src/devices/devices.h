@@ -1,5 +1,6 @@
 // The devices a backend supplies, and all that the layers below know of them: a display that gives
-// the screen to draw on, an audio sink that hears the speaker, and a key wait. One backend is
+// the screen to draw on (the graphics library's own interface), an audio sink that hears the
+// speaker, and a key wait. One backend is
 // chosen at start-up: headless (files and the terminal), the window (a real window with audio
 // and keyboard, loaded as a module only when a window is wanted) or, in the page, the browser
 // (a canvas, Web Audio and the page's keys). The instrument sees none of them.
@@ -8,19 +9,9 @@
 #include <chrono>
 #include <cstdint>
 
-namespace graph {
-class Surface;
-}
+#include "graph/display.h"
 
 namespace devices {
-
-// Where InitGraph gets its screen from.
-class Display {
- public:
-  virtual ~Display() = default;
-  // The screen to draw on, or nullptr when this display cannot give one.
-  virtual graph::Surface* OpenScreen() = 0;
-};
 
 // Receives what the speaker does: a real audio device, a WAV file, nothing.
 class AudioSink {
@@ -70,7 +61,7 @@ class KeyWait {
 class Backend : public KeyWait {
  public:
   // The display that InitGraph opens; its OpenScreen returns nullptr when no screen can be had.
-  virtual Display& display() = 0;
+  virtual graph::Display& display() = 0;
   // Where the speaker's sound goes; nullptr for silence.
   virtual AudioSink* audio() = 0;
   // Shows the screen as it is now (the window redraws; headless does nothing).

@@ -23,7 +23,7 @@ struct TDrawingState {
   int y = 0;
 };
 
-devices::Display* gDisplay = nullptr;
+Display* gDisplay = nullptr;
 graph::Surface* gScreen = nullptr;
 std::int16_t gResult = grNoInitGraph;
 TDrawingState gState;
@@ -91,7 +91,7 @@ void DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 
 }  // namespace
 
-void SetDisplay(devices::Display* display) {
+void SetDisplay(Display* display) {
   gDisplay = display;
 }
 

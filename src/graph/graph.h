@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "devices/devices.h"
+#include "graph/display.h"
 #include "graph/surface.h"
 
 namespace graph {
@@ -40,18 +40,8 @@ enum : std::uint16_t {
   White,
 };
 
-// A display that is a plain in-memory surface: the headless backend and the tests use it.
-class MemoryDisplay final : public devices::Display {
- public:
-  graph::Surface* OpenScreen() override { return &surface_; }
-  graph::Surface& surface() { return surface_; }
-
- private:
-  graph::Surface surface_;
-};
-
 // Chooses the display that InitGraph opens; nullptr leaves none, so InitGraph fails.
-void SetDisplay(devices::Display* display);
+void SetDisplay(Display* display);
 
 // The EGA/VGA driver, linked into the program.
 extern const unsigned char EgaVgaDriver[];

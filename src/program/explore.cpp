@@ -13,7 +13,7 @@ namespace {
 class Unpresented final : public devices::Backend {
  public:
   explicit Unpresented(devices::Backend& inner) : inner_(inner) {}
-  devices::Display& display() override { return inner_.display(); }
+  graph::Display& display() override { return inner_.display(); }
   devices::AudioSink* audio() override { return inner_.audio(); }
   void Present() override {}
   devices::TKeyResult WaitForKey() override { return inner_.WaitForKey(); }

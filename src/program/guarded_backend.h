@@ -14,20 +14,20 @@ class GuardedBackend final : public devices::Backend {
   // `recording`: nullptr for none; otherwise it must outlive this object.
   GuardedBackend(std::unique_ptr<devices::Backend> inner, devices::AudioSink* recording);
 
-  devices::Display& display() override { return display_; }
+  graph::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return &audio_; }
   void Present() override;
   devices::TKeyResult WaitForKey() override;
   devices::TKeyPress ReadKey() override;
 
  private:
-  class Display final : public devices::Display {
+  class Display final : public graph::Display {
    public:
-    explicit Display(devices::Display& inner) : inner_(inner) {}
+    explicit Display(graph::Display& inner) : inner_(inner) {}
     graph::Surface* OpenScreen() override;
 
    private:
-    devices::Display& inner_;
+    graph::Display& inner_;
   };
 
   // Hands every event to both sinks; either may be missing.

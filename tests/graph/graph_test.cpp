@@ -34,7 +34,7 @@ PixelSet Block(int left, int top, int right, int bottom) {
   return block;
 }
 
-class NoScreenDisplay final : public devices::Display {
+class NoScreenDisplay final : public graph::Display {
  public:
   graph::Surface* OpenScreen() override { return nullptr; }
 };
@@ -74,7 +74,7 @@ TEST(InitGraphTest, FailsWithoutAScreenAndChangesNothing) {
   NoScreenDisplay none;
   struct Case {
     const char* name;
-    devices::Display* display;
+    graph::Display* display;
     std::int16_t driver, mode, result;
   };
   const Case cases[] = {

@@ -20,7 +20,7 @@ void ToRgba(const graph::Surface& surface, std::vector<std::uint8_t>& rgba);
 
 // The page's canvas: the screen is drawn in memory and copied into the canvas's 640x480 backing
 // store. Without a 2D canvas context there is no screen.
-class CanvasDisplay final : public devices::Display {
+class CanvasDisplay final : public graph::Display {
  public:
   graph::Surface* OpenScreen() override;
   // Copies the screen to the canvas; nothing before the screen is open.
@@ -52,7 +52,7 @@ class WebAudioSink final : public devices::AudioSink {
 
 class BrowserBackend final : public devices::Backend {
  public:
-  devices::Display& display() override { return display_; }
+  graph::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return &audio_; }
   // Copies the screen to the canvas; lets the browser show it if it has not had a frame since.
   void Present() override;

@@ -21,7 +21,7 @@ class HeadlessBackend final : public devices::Backend {
   explicit HeadlessBackend(const volatile std::sig_atomic_t& interrupt_request);
   ~HeadlessBackend() override;
 
-  devices::Display& display() override { return display_; }
+  graph::Display& display() override { return display_; }
   devices::AudioSink* audio() override { return nullptr; }
   void Present() override {}
   // With standard input a terminal: says so on standard error ("press a key to end"), discards

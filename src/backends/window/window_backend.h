@@ -41,7 +41,7 @@ class WindowBackend final : public devices::Backend {
  public:
   explicit WindowBackend(const TWindowOptions& options);
 
-  devices::Display& display() override { return screen_; }
+  graph::Display& display() override { return screen_; }
   devices::AudioSink* audio() override { return audio_.get(); }
   void Present() override;
   devices::TKeyResult WaitForKey() override;

@@ -53,7 +53,7 @@ SDL_Rect DrawScaled(const graph::Surface& surface, const SDL_Rect& area,
 
 // The display of the window backend. OpenScreen starts the window system and opens the window;
 // without a window system (no X display) it gives no screen.
-class WindowScreen final : public devices::Display {
+class WindowScreen final : public graph::Display {
  public:
   // Takes the scale, the window system, the warning and the lost display from `options`.
   explicit WindowScreen(const TWindowOptions& options) : options_(options) {}
