@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "files/png.h"
 #include "graph/surface.h"
-#include "platform/image.h"
 #include "tests/platform/write_output_file.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   }
   const auto screen = std::make_unique<graph::Surface>();
   const std::string error = testing_support::WriteOutputFile(
-      argv[1], [&screen](std::FILE* file) { return platform::WritePngBody(*screen, file); });
+      argv[1], [&screen](std::FILE* file) { return files::WritePngBody(*screen, file); });
   if (!error.empty()) {
     std::fprintf(stderr, "measdemo_floor: %s\n", error.c_str());
     return 1;

@@ -4,17 +4,18 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/image.h"
+#include "files/png.h"
+#include "helpers/png_read.h"
 
 namespace {
 
 void BM_EncodeScreen(benchmark::State& state) {
-  const std::optional<graph::Surface> screen = platform::ReadPng(MEASDEMO_GOLDEN_SCREEN);
+  const std::optional<graph::Surface> screen = testing_support::ReadPng(MEASDEMO_GOLDEN_SCREEN);
   if (!screen) {
     state.SkipWithError("cannot read the golden screen");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(platform::EncodePng(*screen));
+  for (auto _ : state) benchmark::DoNotOptimize(files::EncodePng(*screen));
 }
 
 }  // namespace

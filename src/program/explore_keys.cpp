@@ -4,7 +4,7 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/quote.h"
+#include "files/quote.h"
 
 namespace program {
 namespace {
@@ -59,7 +59,7 @@ std::optional<std::vector<devices::TKeyCode>> ParseKeyNames(std::string_view tex
     const std::string_view name = text.substr(at, end - at);
     const std::optional<devices::TKeyCode> key = KeyOfName(name);
     if (!key) {
-      problem = platform::Quoted(name) + std::string(kKeyNamesHint);
+      problem = files::Quoted(name) + std::string(kKeyNamesHint);
       return std::nullopt;
     }
     keys.push_back(*key);

@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <cstdlib>
 
-#include "platform/temporary_names.h"
+#include "files/temporary_names.h"
 #include "support/arithmetic_faults.h"
 
 #if defined(__ELF__)
@@ -172,7 +172,7 @@ void InstallFaultHandler() {
 
 void EndWithFault(TExitCode code, const void* address) {
   const TFaultLine line = RuntimeErrorLine(code, FaultOffset(address));
-  platform::DiscardTemporaryFiles();
+  files::DiscardTemporaryFiles();
   const ssize_t written = write(STDOUT_FILENO, line.text.data(), line.size);
   static_cast<void>(written);
   _exit(ToInt(code));

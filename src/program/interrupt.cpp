@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "files/temporary_names.h"
 #include "platform/console.h"
-#include "platform/temporary_names.h"
 #include "program/exit_code.h"
 
 namespace program {
@@ -59,7 +59,7 @@ const volatile std::sig_atomic_t& InterruptRequest() {
 }
 
 void EndAtOnce(int fd, std::string_view line, TExitCode code) {
-  platform::DiscardTemporaryFiles();
+  files::DiscardTemporaryFiles();
   std::fflush(stdout);
   const ssize_t written = write(fd, line.data(), line.size());
   static_cast<void>(written);

@@ -9,13 +9,13 @@
 #include <span>
 #include <vector>
 
-#include "platform/quote.h"
+#include "files/quote.h"
 #include "program/explore_keys.h"
 
 namespace program {
 namespace {
 
-using platform::Quoted;
+using files::Quoted;
 
 constexpr std::string_view kProgramName = "measdemo";
 

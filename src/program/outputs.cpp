@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/png.h"
+#include "files/quote.h"
+#include "files/signals_held.h"
 #include "graph/graph.h"
 #include "platform/cp866.h"
-#include "platform/quote.h"
-#include "platform/signals_held.h"
 #include "program/interrupt.h"
 
 namespace program {
@@ -93,7 +94,7 @@ struct Outputs::TOutputEntry {
 namespace {
 
 std::string WriteScreenshot(const TRunResults&, std::FILE* file) {
-  return platform::WritePngBody(graph::Screen(), file);
+  return files::WritePngBody(graph::Screen(), file);
 }
 
 std::string WriteTone(const TRunResults& results, std::FILE* file) {
@@ -116,7 +117,7 @@ constexpr Outputs::TOutputEntry kFileOutputs[] = {
 constexpr Outputs::TOutputEntry kReport{"--report", nullptr, WriteReport, "the report", false};
 
 // The body of `entry`'s output, for an output file.
-platform::TBodyWriter BodyOf(const Outputs::TOutputEntry& entry, const TRunResults& results) {
+files::TBodyWriter BodyOf(const Outputs::TOutputEntry& entry, const TRunResults& results) {
   return [&entry, &results](std::FILE* file) { return entry.write(results, file); };
 }
 
@@ -131,7 +132,7 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
       standard_output_ = &entry;
       continue;
     }
-    files_.push_back({&entry, std::make_unique<platform::OutputFile>(path)});
+    files_.push_back({&entry, std::make_unique<files::OutputFile>(path)});
     if (const std::string problem = files_.back().file->Check(); !problem.empty()) {
       return Named(entry.option, problem);
     }
@@ -156,18 +157,18 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
 }
 
 std::string Outputs::CheckFiles(bool uses_standard_output) const {
-  const std::optional<platform::TFileId> program = platform::FileAt("/proc/self/exe");
-  const std::optional<platform::TFileId> standard_output =
-      uses_standard_output ? platform::RegularFileOpenAt(STDOUT_FILENO) : std::nullopt;
+  const std::optional<files::TFileId> program = files::FileAt("/proc/self/exe");
+  const std::optional<files::TFileId> standard_output =
+      uses_standard_output ? files::RegularFileOpenAt(STDOUT_FILENO) : std::nullopt;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const TFile& output = files_[i];
     if (program && output.file->Is(*program)) {
       return Named(output.entry->option,
-                   platform::Quoted(output.file->path()) + " is this program itself");
+                   files::Quoted(output.file->path()) + " is this program itself");
     }
     if (standard_output && output.file->Is(*standard_output)) {
       return Named(output.entry->option,
-                   platform::Quoted(output.file->path()) + " is where standard output goes");
+                   files::Quoted(output.file->path()) + " is where standard output goes");
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (output.file->SameFileAs(*files_[j].file)) {
@@ -191,7 +192,7 @@ std::string Outputs::Write(const TRunResults& results) const {
       return error;
     }
   }
-  const platform::AsyncSignalsHeld held;
+  const files::AsyncSignalsHeld held;
   EndIfInterrupted();
   for (const TFile& output : files_) {
     if (const std::string error = output.file->Commit(); !error.empty()) return error;

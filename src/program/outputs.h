@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/output_file.h"
+#include "files/output_file.h"
+#include "files/wav.h"
 #include "program/options.h"
 #include "program/report.h"
 #include "program/scenario.h"
@@ -28,7 +28,7 @@ bool OccupyClosedStandardStreams();
 // What a run leaves for its outputs.
 struct TRunResults {
   const TInstruments& Parts;
-  const platform::WavRecorder& Recording;
+  const files::WavRecorder& Recording;
   const std::string* Report = nullptr;  // the report's text; nullptr: ReportText(Parts)
 };
 
@@ -52,7 +52,7 @@ class Outputs {
  private:
   struct TFile {
     const TOutputEntry* entry;
-    std::unique_ptr<platform::OutputFile> file;
+    std::unique_ptr<files::OutputFile> file;
   };
 
   std::string CheckFiles(bool uses_standard_output) const;

@@ -15,11 +15,11 @@
 
 #include "backends/headless/headless.h"
 #include "backends/window/window_loader.h"
+#include "files/output_file.h"
+#include "files/temporary_names.h"
+#include "files/wav.h"
 #include "graph/graph.h"
-#include "platform/image.h"
-#include "platform/output_file.h"
 #include "platform/ports.h"
-#include "platform/temporary_names.h"
 #include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "program/explore_options.h"
@@ -78,7 +78,7 @@ std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
 TExitCode Run(const TOptions& options, const Outputs& outputs) {
   InstallFaultHandler();
   if (options.Clock) FixClock(*options.Clock);
-  platform::WavRecorder recording;
+  files::WavRecorder recording;
   std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
   std::optional<GuardedBackend> backend;
   if (chosen) backend.emplace(std::move(chosen), options.Wav.empty() ? nullptr : &recording);
@@ -118,7 +118,7 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
 // Sanitizer builds end normally, so that the leak check still runs.
 void EndCompleteHeadlessRun() {
 #ifndef __SANITIZE_ADDRESS__
-  platform::DiscardTemporaryFiles();
+  files::DiscardTemporaryFiles();
   std::fflush(nullptr);
   std::_Exit(ToInt(TExitCode::kOk));
 #endif
@@ -152,7 +152,7 @@ void ReportOutOfMemory() {
 // taken at start-up, and may be missing), or where it could not pass (a destructor, a noexcept
 // function), a failed allocation ends the program here instead of in std::terminate.
 [[noreturn]] void EndOutOfMemory() {
-  platform::DiscardTemporaryFiles();
+  files::DiscardTemporaryFiles();
   ReportOutOfMemory();
   std::_Exit(ToInt(TExitCode::kOutOfMemory));
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fakes/port_recorder.h"
-#include "platform/image.h"
+#include "files/wav.h"
 #include "platform/ports.h"
 
 namespace {
@@ -101,7 +101,7 @@ std::vector<std::size_t> RisingEdges(const std::vector<std::uint8_t>& samples) {
 }
 
 TEST_F(Tone, TheClosingSignalRecordsAs2002HzFor300Ms) {
-  platform::WavRecorder recorder;
+  files::WavRecorder recorder;
   platform::SetAudioSink(&recorder);
   keyboard::Play(2000, 3);
   recorder.Elapse(std::chrono::microseconds(100000));  // silence after the tone
@@ -114,7 +114,7 @@ TEST_F(Tone, TheClosingSignalRecordsAs2002HzFor300Ms) {
   const std::vector<std::size_t> edges = RisingEdges(samples);
   ASSERT_GT(edges.size(), 2u);
   const double seconds =
-      static_cast<double>(edges.back() - edges.front()) / platform::WavRecorder::kSampleRate;
+      static_cast<double>(edges.back() - edges.front()) / files::WavRecorder::kSampleRate;
   EXPECT_NEAR(static_cast<double>(edges.size() - 1) / seconds, 2002.0, 2.0);
 }
 

@@ -1,4 +1,6 @@
-#include "platform/image.h"
+#include "files/png.h"
+#include "files/wav.h"
+#include "helpers/png_read.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -31,11 +33,11 @@ class ImageFiles : public testing::Test {
   // The surface as a PNG file, written as the program writes its screenshot.
   static std::string WritePng(const graph::Surface& surface, const std::string& path) {
     return testing_support::WriteOutputFile(
-        path, [&surface](std::FILE* file) { return platform::WritePngBody(surface, file); });
+        path, [&surface](std::FILE* file) { return files::WritePngBody(surface, file); });
   }
 
   // The recording as a WAV file, written as the program writes it.
-  static std::string SaveWav(const platform::WavRecorder& recorder, const std::string& path) {
+  static std::string SaveWav(const files::WavRecorder& recorder, const std::string& path) {
     return testing_support::WriteOutputFile(
         path, [&recorder](std::FILE* file) { return recorder.WriteBody(file); });
   }
@@ -105,7 +107,7 @@ TEST_F(ImageFiles, PngRoundTripKeepsPaletteAndPixels) {
   for (const graph::TRgb& c : graph::kPalette) palette.insert(palette.end(), {c.r, c.g, c.b});
   EXPECT_EQ(Chunk(png, "PLTE"), palette);
 
-  const std::optional<graph::Surface> back = platform::ReadPng(path);
+  const std::optional<graph::Surface> back = testing_support::ReadPng(path);
   ASSERT_TRUE(back);
   EXPECT_TRUE(*back == surface);
 }
@@ -127,10 +129,10 @@ TEST_F(ImageFiles, PngOfAnyPixelsDecodesToThemAndIsTheSameEveryTime) {
   ASSERT_EQ(WritePng(noise, path), "");
   const TBytes png = ReadAll(path);
   EXPECT_EQ(Chunk(png, "IHDR")[8], 4) << "bit depth";
-  const std::optional<graph::Surface> back = platform::ReadPng(path);
+  const std::optional<graph::Surface> back = testing_support::ReadPng(path);
   ASSERT_TRUE(back);
   EXPECT_TRUE(*back == noise);
-  const std::string again = platform::EncodePng(noise);
+  const std::string again = files::EncodePng(noise);
   EXPECT_EQ(TBytes(again.begin(), again.end()), png);
 }
 
@@ -147,7 +149,7 @@ TEST_F(ImageFiles, AFailedPngWriteLeavesNothing) {
 
 TEST_F(ImageFiles, ReadPngMapsRgbColoursToThePalette) {
   WriteRgbPng(PathOf("brown.png"), 640, 480, graph::kPalette[6]);
-  const std::optional<graph::Surface> brown = platform::ReadPng(PathOf("brown.png"));
+  const std::optional<graph::Surface> brown = testing_support::ReadPng(PathOf("brown.png"));
   ASSERT_TRUE(brown);
   graph::Surface expected;
   expected.Clear(6);
@@ -165,12 +167,12 @@ TEST_F(ImageFiles, ReadPngRefusesWhatIsNotAScreen) {
              static_cast<std::streamsize>(full.size() / 2));
   for (const char* name : {"orange.png", "small.png", "text.png", "cut.png", "absent.png"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(platform::ReadPng(PathOf(name)));
+    EXPECT_FALSE(testing_support::ReadPng(PathOf(name)));
   }
 }
 
 TEST_F(ImageFiles, WavFileIsCanonicalAndPadded) {
-  platform::WavRecorder recorder;
+  files::WavRecorder recorder;
   recorder.Elapse(std::chrono::microseconds(1000));  // 44.1 samples: 44 now, the rest later
   recorder.ToneOn(596);
   recorder.Elapse(std::chrono::microseconds(500));  // up to 66.15 samples: 66

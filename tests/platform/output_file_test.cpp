@@ -1,7 +1,7 @@
 // Output files: every check made before anything is created, the identity of a file under its
 // different names, and a commit that puts the whole file in place with the usual mode or leaves
 // nothing at all.
-#include "platform/output_file.h"
+#include "files/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::OutputFile;
+using files::OutputFile;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
 using testing_support::Text;
@@ -128,7 +128,7 @@ TEST(OutputFileCheck, KnowsAnExistingFileByItsIdentity) {
   OutputFile existing(folder / "link.csv"), fresh(folder / "new.png");
   ASSERT_EQ(existing.Check(), "");
   ASSERT_EQ(fresh.Check(), "");
-  const std::optional<platform::TFileId> id = platform::FileAt((folder / "existing.csv").c_str());
+  const std::optional<files::TFileId> id = files::FileAt((folder / "existing.csv").c_str());
   ASSERT_TRUE(id);
   EXPECT_TRUE(existing.Is(*id));
   EXPECT_FALSE(fresh.Is(*id));

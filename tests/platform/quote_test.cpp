@@ -1,5 +1,5 @@
 // Text quoted for a message: one line, nothing a terminal would act on, and a bounded length.
-#include "platform/quote.h"
+#include "files/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +54,13 @@ TEST(Quoted, EscapesWhatATerminalWouldActOnAndKeepsPrintableText) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(platform::Quoted(c.text), c.quoted);
+    EXPECT_EQ(files::Quoted(c.text), c.quoted);
   }
 }
 
 TEST(Quoted, AHugeTextOfControlsBecomesOneShortLine) {
-  const std::string quoted = platform::Quoted(std::string(100000, '\n'));
-  EXPECT_LE(quoted.size(), platform::kMaxQuotedBytes + 5);
+  const std::string quoted = files::Quoted(std::string(100000, '\n'));
+  EXPECT_LE(quoted.size(), files::kMaxQuotedBytes + 5);
   EXPECT_EQ(quoted.find('\n'), std::string::npos);
 }
 

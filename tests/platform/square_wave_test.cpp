@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
+#include "files/wav.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST(SquareWave, TheRecordingHoldsExactlyWhatTheSoundCardPlays) {
   const std::uint16_t divisors[] = {18, 54, 55, 100, 596, 1193, 40000, 0};
   for (const std::uint16_t divisor : divisors) {
     SCOPED_TRACE(testing::Message() << "divisor " << divisor);
-    platform::WavRecorder recording;
+    files::WavRecorder recording;
     SquareWave card(platform::kSpeakerSampleRate);
     std::vector<std::int16_t> played;
     recording.Elapse(milliseconds(3));

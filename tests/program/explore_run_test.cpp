@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "graph/surface.h"
+#include "helpers/png_read.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
-#include "platform/image.h"
 #include "tests/program/run_program.h"
 
 namespace {
@@ -58,8 +58,8 @@ TExploreRun Explore(const std::vector<std::string>& extra) {
   std::vector<std::string> args{"--explore", "--screenshot", folder / "screen.png",
                                 "--clock",   kClock,         "--mute"};
   args.insert(args.end(), extra.begin(), extra.end());
-  TExploreRun result{RunProgram(MEASDEMO_BINARY, args), platform::ReadPng(folder / "screen.png"),
-                     folder.Entries()};
+  TExploreRun result{RunProgram(MEASDEMO_BINARY, args),
+                     testing_support::ReadPng(folder / "screen.png"), folder.Entries()};
   return result;
 }
 
@@ -129,7 +129,7 @@ TEST(ExploreRun, StartsWithTheDemonstrationsScreenAndAStatusLine) {
       RunProgram(MEASDEMO_BINARY,
                  {"--screenshot", folder / "demo.png", "--clock", kClock, "--mute", "--no-wait"});
   ASSERT_EQ(demonstration.exit_code, 0);
-  const std::optional<graph::Surface> demo = platform::ReadPng(folder / "demo.png");
+  const std::optional<graph::Surface> demo = testing_support::ReadPng(folder / "demo.png");
   const TExploreRun explore = Explore({"--lang", "en"});
   const TExploreRun russian = Explore({});
   ASSERT_EQ(explore.run.exit_code, 0) << explore.run.err;
@@ -292,7 +292,7 @@ TEST(ExploreRun, KeysTypedOnTheTerminalActAsTheirNamesDo) {
   terminal.Type("l");
   terminal.Type("q");
   EXPECT_EQ(terminal.Wait(std::chrono::seconds(20)), 0);
-  const std::optional<graph::Surface> typed = platform::ReadPng(folder / "typed.png");
+  const std::optional<graph::Surface> typed = testing_support::ReadPng(folder / "typed.png");
   const TExploreRun named = Explore({"--keys", "T 2 <Up> L"});
   ASSERT_TRUE(typed && named.screen);
   EXPECT_TRUE(SameRows(*typed, *named.screen, 0, graph::kScreenHeight));

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/image.h"
+#include "helpers/png_read.h"
 #include "tests/program/run_program.h"
 
 namespace {
@@ -52,8 +52,8 @@ TEST(GoldenScreen, TheScreenOfAFixedClockEqualsItsReference) {
     const std::string shot = folder / "screen.png";
     ASSERT_EQ(
         RunProgram(MEASDEMO_BINARY, {"--screenshot", shot, "--clock", golden.clock}).exit_code, 0);
-    const auto actual = platform::ReadPng(shot);
-    const auto expected = platform::ReadPng(reference.string());
+    const auto actual = testing_support::ReadPng(shot);
+    const auto expected = testing_support::ReadPng(reference.string());
     ASSERT_TRUE(actual.has_value());
     ASSERT_TRUE(expected.has_value()) << "the reference " << reference << " does not decode";
     const std::string difference = FirstDifference(*actual, *expected);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "helpers/png_read.h"
 #include "platform/cp866.h"
-#include "platform/image.h"
 #include "tests/program/run_program.h"
 
 namespace {
@@ -114,7 +114,7 @@ class HeadlessRun : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
     run_ = new TRun(Run("screen.png", "series.csv"));
-    screen_ = new std::optional<graph::Surface>(platform::ReadPng(*folder_ / "screen.png"));
+    screen_ = new std::optional<graph::Surface>(testing_support::ReadPng(*folder_ / "screen.png"));
     series_ = new TSeries(ParseSeries(ReadFileBytes(*folder_ / "series.csv")));
   }
   static void TearDownTestSuite() {

@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "backends/window/window_loader.h"
+#include "files/wav.h"
 #include "keyboard/keyboard.h"
-#include "platform/image.h"
 #include "platform/ports.h"
 #include "platform/square_wave.h"
 
@@ -129,7 +129,7 @@ TEST_F(WindowAudio, TheClosingToneSoundsAt2002HzFor300Ms) {
 // What the sound card plays is what the WAV file records, sample for sample, at every pitch:
 // above half the sample rate both are silent.
 TEST_F(WindowAudio, TheSoundCardPlaysExactlyTheRecording) {
-  platform::WavRecorder recording;
+  files::WavRecorder recording;
   {
     const std::unique_ptr<devices::Backend> backend = Load({.Scale = 1, .Mute = false});
     ASSERT_NE(backend, nullptr);

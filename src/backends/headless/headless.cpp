@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/signals_held.h"
+#include "files/signals_held.h"
 
 namespace backends {
 
@@ -41,7 +41,7 @@ namespace {
 // Waits until the terminal has input (or has gone away). Signals are held but for the wait itself,
 // so that a request cannot slip in between looking at the flag and starting to wait.
 devices::TKeyResult AwaitKey(int fd, const volatile std::sig_atomic_t& interrupt_request) {
-  const platform::AsyncSignalsHeld held;
+  const files::AsyncSignalsHeld held;
   while (interrupt_request == 0) {
     pollfd input{fd, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, held.unblocked());

@@ -19,7 +19,7 @@
 #include "backends/window/beside_program.h"
 #include "backends/window/window_loader.h"
 #include "backends/window/window_system.h"
-#include "platform/temporary_names.h"
+#include "files/temporary_names.h"
 
 namespace backends {
 namespace {
@@ -91,7 +91,7 @@ std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std:
   std::vector<char*> arguments = Arguments(command_line);
   const RequestsHeld held(options.InterruptRequest);
   // Unnamed temporary files close with their descriptors; named ones would stay behind.
-  platform::DiscardTemporaryFiles();
+  files::DiscardTemporaryFiles();
   std::fflush(nullptr);
   execv(twin.c_str(), arguments.data());
   error = "cannot start the window program " + twin.string() + ": " + std::strerror(errno);

@@ -3,7 +3,7 @@
 
 #include <signal.h>
 
-namespace platform {
+namespace files {
 
 // Blocks every signal that can be blocked and arrives from outside the thread's own execution
 // (all but SIGFPE, SIGSEGV, SIGBUS, SIGILL and SIGTRAP, which a fault raises) for its lifetime;
@@ -21,4 +21,4 @@ class AsyncSignalsHeld {
   sigset_t unblocked_{};
 };
 
-}  // namespace platform
+}  // namespace files

@@ -1,8 +1,8 @@
-#include "platform/signals_held.h"
+#include "files/signals_held.h"
 
 #include <initializer_list>
 
-namespace platform {
+namespace files {
 
 AsyncSignalsHeld::AsyncSignalsHeld() {
   sigset_t held;
@@ -15,4 +15,4 @@ AsyncSignalsHeld::~AsyncSignalsHeld() {
   pthread_sigmask(SIG_SETMASK, &unblocked_, nullptr);
 }
 
-}  // namespace platform
+}  // namespace files

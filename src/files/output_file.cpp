@@ -1,4 +1,4 @@
-#include "platform/output_file.h"
+#include "files/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/quote.h"
-#include "platform/temporary_names.h"
+#include "files/quote.h"
+#include "files/temporary_names.h"
 
-namespace platform {
+namespace files {
 namespace {
 
 // ".measdemo-PID-N": short enough for any file system, and hidden.
@@ -218,4 +218,4 @@ std::string OutputFile::Failure(const std::string& what) const {
   return ErrnoText(what + " " + Quoted(path_));
 }
 
-}  // namespace platform
+}  // namespace files

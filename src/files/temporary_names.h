@@ -6,7 +6,7 @@
 #include <array>
 #include <csignal>
 
-namespace platform {
+namespace files {
 
 // A temporary file's name: ".measdemo-PID-N" fits with room to spare.
 using TTemporaryName = std::array<char, 48>;
@@ -26,4 +26,4 @@ void ReleaseTemporarySlot(int slot);
 // the program at once (an interrupt, an arithmetic fault).
 void DiscardTemporaryFiles();
 
-}  // namespace platform
+}  // namespace files

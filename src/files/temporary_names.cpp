@@ -1,11 +1,11 @@
-#include "platform/temporary_names.h"
+#include "files/temporary_names.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 
-namespace platform {
+namespace files {
 namespace {
 
 std::array<TNamedTemporary, 8> named_temporaries;
@@ -37,4 +37,4 @@ void DiscardTemporaryFiles() {
   }
 }
 
-}  // namespace platform
+}  // namespace files

@@ -1,6 +1,6 @@
 // Reading PNG files, through libpng's simplified interface, which keeps libpng's error recovery
 // inside the library: no long jump ever crosses a frame of this file. The program itself only
-// writes PNG files; reading is for checking them.
+// writes PNG files; the tests and benchmarks read them to check them.
 #include <png.h>
 
 #include <cstring>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "helpers/png_read.h"
 
-namespace platform {
+namespace testing_support {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::optional<graph::Surface> ReadPng(const std::string& path) {
   return surface;
 }
 
-}  // namespace platform
+}  // namespace testing_support

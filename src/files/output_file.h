@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-namespace platform {
+namespace files {
 
 // Writes the body of a file to an open stream; returns an error text, empty on success.
 using TBodyWriter = std::function<std::string(std::FILE*)>;
@@ -81,4 +81,4 @@ class OutputFile {
   int named_slot_ = -1;              // for a named temporary file: its slot in the registry
 };
 
-}  // namespace platform
+}  // namespace files

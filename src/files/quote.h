@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace files {
 
 // At most this many bytes of a quoted text are shown; a longer one is cut and ends in "...".
 inline constexpr std::size_t kMaxQuotedBytes = 200;
@@ -15,4 +15,4 @@ inline constexpr std::size_t kMaxQuotedBytes = 200;
 // backslash that starts an escape. \n, \r and \t keep their short forms; others read \xNN.
 std::string Quoted(std::string_view text);
 
-}  // namespace platform
+}  // namespace files

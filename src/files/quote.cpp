@@ -1,8 +1,8 @@
-#include "platform/quote.h"
+#include "files/quote.h"
 
 #include <array>
 
-namespace platform {
+namespace files {
 namespace {
 
 bool IsContinuation(unsigned char byte) {
@@ -68,4 +68,4 @@ std::string Quoted(std::string_view text) {
   return "'" + shown + "'";
 }
 
-}  // namespace platform
+}  // namespace files

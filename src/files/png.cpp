@@ -1,10 +1,10 @@
-// The bodies of PNG and WAV files, which an OutputFile writes whole or not at all
-// (output_file.h). The image data of a PNG is filtered here and compressed with zlib as one
-// stream, a band of rows at a time; libpng writes the chunks around it. libpng's own row path,
-// which filters and compresses one row at a time, took 40% longer on the screen. libpng's error
+// The body of a PNG file, which an OutputFile writes whole or not at all (output_file.h). The
+// image data is filtered here and compressed with zlib as one stream, a band of rows at a time;
+// libpng writes the chunks around it. libpng's own row path, which filters and compresses one
+// row at a time, took 40% longer on the screen. libpng's error
 // recovery is a long jump: the one function that sets its landing point (WriteChunks) holds only
-// plain locals, so the jump skips no destructor. Reading a PNG back is in image_read.cpp.
-#include "platform/image.h"
+// plain locals, so the jump skips no destructor.
+#include "files/png.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -12,12 +12,11 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
-#include <limits>
 #include <new>
 #include <span>
 #include <stdexcept>
 
-namespace platform {
+namespace files {
 
 using graph::kPalette;
 using graph::kScreenHeight;
@@ -200,10 +199,6 @@ std::string Encode(const Surface& surface, std::string& png) {
   return {};
 }
 
-void PutLittleEndian(std::FILE* file, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFFu), file);
-}
-
 }  // namespace
 
 std::string EncodePng(const Surface& surface) {
@@ -220,30 +215,4 @@ std::string WritePngBody(const Surface& surface, std::FILE* file) {
   return error;
 }
 
-// A canonical RIFF/WAVE file: a 16-byte PCM format chunk and one data chunk, padded to an even
-// length as RIFF requires.
-std::string WavRecorder::WriteBody(std::FILE* file) const {
-  constexpr std::uint32_t kHeaderBytes = 36;
-  if (samples_.size() > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes - 1) {
-    return "the recording is too long for a WAV file";
-  }
-  const auto data_size = static_cast<std::uint32_t>(samples_.size());
-  const std::uint32_t pad = data_size % 2;
-  std::fputs("RIFF", file);
-  PutLittleEndian(file, kHeaderBytes + data_size + pad, 4);
-  std::fputs("WAVEfmt ", file);
-  PutLittleEndian(file, 16, 4);           // format chunk size
-  PutLittleEndian(file, 1, 2);            // PCM
-  PutLittleEndian(file, 1, 2);            // mono
-  PutLittleEndian(file, kSampleRate, 4);  // samples per second
-  PutLittleEndian(file, kSampleRate, 4);  // bytes per second
-  PutLittleEndian(file, 1, 2);            // bytes per sample frame
-  PutLittleEndian(file, 8, 2);            // bits per sample
-  std::fputs("data", file);
-  PutLittleEndian(file, data_size, 4);
-  std::fwrite(samples_.data(), 1, samples_.size(), file);
-  if (pad != 0) std::fputc(0, file);
-  return {};
-}
-
-}  // namespace platform
+}  // namespace files
