@@ -11,7 +11,7 @@
 
 #include "files/png.h"
 #include "graph/surface.h"
-#include "tests/platform/write_output_file.h"
+#include "helpers/write_output_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

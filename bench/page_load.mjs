@@ -10,11 +10,11 @@
 // Usage: node bench/page_load.mjs PAGE_DIR NODE_MODULES [LOADS]
 //   PAGE_DIR      build/wasm/web
 //   NODE_MODULES  puppeteer-core's folder, as the browser test installs it:
-//                 build/wasm/tests/browser/browser_e2e/npm/node_modules
+//                 build/wasm/tests/backends/browser/browser_e2e/npm/node_modules
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchChromium, startServer } from '../tests/browser/harness.mjs';
+import { launchChromium, startServer } from '../tests/backends/browser/harness.mjs';
 
 const [pageDir, modules, loadsText = '10'] = process.argv.slice(2);
 const loads = Number(loadsText);

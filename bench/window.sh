@@ -18,7 +18,7 @@ for tool in Xvfb convert; do
 done
 
 work=$(mktemp -d)
-source tests/window/xvfb.sh
+source tests/backends/window/xvfb.sh
 cleanup() {
   xvfb_cleanup
   rm -rf "$work"

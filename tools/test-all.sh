@@ -35,4 +35,4 @@ ctest --preset wasm
 cmake --preset aarch64
 cmake --build --preset aarch64
 ctest --preset aarch64
-tests/aarch64/compare_outputs.sh build/release/bin build/aarch64/bin
+tests/program/compare_outputs.sh build/release/bin build/aarch64/bin

@@ -1,6 +1,6 @@
 #include "graph/graph.h"
 
-#include "fakes/memory_screen.h"
+#include "helpers/memory_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "fakes/port_recorder.h"
 #include "files/wav.h"
+#include "helpers/port_recorder.h"
 #include "platform/ports.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fakes/memory_screen.h"
 #include "graph/graph.h"
+#include "helpers/memory_screen.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
 

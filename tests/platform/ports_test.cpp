@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/port_recorder.h"
+#include "helpers/port_recorder.h"
 
 #include <string>
 #include <vector>

@@ -12,9 +12,9 @@
 
 #include "graph/surface.h"
 #include "helpers/png_read.h"
+#include "helpers/run_program.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
-#include "tests/program/run_program.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// The explore mode's key names, what each key does to the state, and the terminal's key bytes.
+// The explore mode's key names and what each key does to the state.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "backends/headless/headless.h"
+#include "devices/devices.h"
 #include "program/explore_keys.h"
 #include "program/explore_state.h"
 
@@ -112,32 +112,6 @@ TEST(ExploreState, ClockReadingsCarryThroughMidnight) {
   EXPECT_EQ(next.Minutes, 0);
   EXPECT_EQ(next.Seconds, 0);
   EXPECT_EQ(next.Hundredths, 0);
-}
-
-TEST(TerminalKeys, BytesDecodeToTheirKeys) {
-  struct TRow {
-    const char* bytes;
-    devices::TKeyCode key;
-  };
-  const std::vector<TRow> rows{
-      {"t", 'T'},
-      {"3", '3'},
-      {" ", ' '},
-      {"\x1b", 27},
-      {"\x1b[D", devices::kKeyLeft},
-      {"\x1bOC", devices::kKeyRight},
-      {"\x1b[A", devices::kKeyUp},
-      {"\x1b[B", devices::kKeyDown},
-      {"\x1bOP", devices::kKeyF1},
-      {"\x1b[11~", devices::kKeyF1},
-      {"\x1b[[A", devices::kKeyF1},
-      {"\x1b[5~", devices::kNoKey},
-      {"\t", devices::kNoKey},
-  };
-  for (const TRow& row : rows) {
-    SCOPED_TRACE(row.bytes);
-    EXPECT_EQ(backends::DecodeTerminalKey(row.bytes), row.key);
-  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "helpers/png_read.h"
-#include "tests/program/run_program.h"
+#include "helpers/run_program.h"
 
 namespace {
 

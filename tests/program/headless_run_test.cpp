@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "helpers/png_read.h"
+#include "helpers/run_program.h"
 #include "platform/cp866.h"
-#include "tests/program/run_program.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/program/run_program.h"
+#include "helpers/run_program.h"
 
 namespace {
 

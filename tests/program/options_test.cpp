@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/program/run_program.h"
+#include "helpers/run_program.h"
 
 namespace {
 

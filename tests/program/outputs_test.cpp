@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "helpers/run_program.h"
+#include "helpers/write_output_file.h"
 #include "platform/cp866.h"
-#include "tests/platform/write_output_file.h"
-#include "tests/program/run_program.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/program/run_program.h"
+#include "helpers/run_program.h"
 
 namespace {
 

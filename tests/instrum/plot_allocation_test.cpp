@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "fakes/allocation_counter.h"
+#include "helpers/allocation_counter.h"
 #include "plot_fixture.h"
 
 namespace plot_test {

@@ -1,4 +1,4 @@
-#include "fakes/allocation_counter.h"
+#include "helpers/allocation_counter.h"
 
 #include <cstdlib>
 #include <new>

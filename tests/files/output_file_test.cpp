@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/write_output_file.h"
-#include "tests/program/run_program.h"
+#include "helpers/run_program.h"
+#include "helpers/write_output_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "fakes/memory_screen.h"
 #include "graph/graph.h"
+#include "helpers/memory_screen.h"
 #include "instrum/instrum.h"
 #include "support/heap.h"
 

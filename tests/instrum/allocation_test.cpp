@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "fakes/allocation_counter.h"
+#include "helpers/allocation_counter.h"
 #include "instrum/instrum.h"
 #include "model_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "theory/quadrature.h"
+#include "quadrature.h"
 
 namespace {
 
