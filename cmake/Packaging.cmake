@@ -11,8 +11,9 @@ if(TARGET measdemo_page)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/measdemo/web)
 endif()
 
-# The manual page, the desktop entry with its icon and the AppStream metadata belong to the
-# native program with its window; a sanitizer or fuzzing build is not for installing.
+# The manual page, the desktop entry with its icon, the AppStream metadata and the documents
+# belong to the native program with its window; a sanitizer or fuzzing build is not for
+# installing.
 set(MEASDEMO_PACKAGING OFF)
 if(NOT MEASDEMO_PROGRAM OR NOT MEASDEMO_WINDOW OR CMAKE_CROSSCOMPILING OR MEASDEMO_SANITIZE
    OR MEASDEMO_FUZZ)
