@@ -61,6 +61,18 @@ bool NoUnnamedFilesHere(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+std::optional<struct statx> AttributesOf(int folder, const char* name, int flags) {
+  struct statx status {};
+  if (statx(folder, name, flags, STATX_TYPE, &status) != 0) return std::nullopt;
+  return status;
+}
+
+constexpr std::uint64_t kUnchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+
+const char* Marking(std::uint64_t attributes) {
+  return (attributes & STATX_ATTR_IMMUTABLE) != 0 ? "immutable" : "append-only";
+}
+
 }  // namespace
 
 std::optional<TFileId> RegularFileOpenAt(int fd) {
@@ -114,12 +126,35 @@ std::string OutputFile::Check() {
     // A rename would replace a device, a pipe or a socket rather than write into it.
     if (!S_ISREG(target.st_mode)) return Quoted(path_) + " exists and is not a regular file";
     existing_ = IdOf(target);
+    existing_ownership_ = {target.st_mode & 0777, target.st_uid, target.st_gid};
   } else if (errno != ENOENT) {  // a link that leads nowhere is replaced like a file
     return ErrnoText("cannot look at " + Quoted(path_));
   }
   if (StickyFolderKeeps(folder, entry)) {
     return Quoted(path_) + " belongs to another user, in a folder that lets only its owner " +
            "replace it";
+  }
+  return Unreplaceable();
+}
+
+// What keeps the existing entry from being replaced, whatever the permissions say: no rename goes
+// over a mount point, removes a file marked immutable or append-only, or removes an entry from a
+// folder so marked.
+std::string OutputFile::Unreplaceable() const {
+  const std::optional<struct statx> entry =
+      AttributesOf(folder_, name_.c_str(), AT_SYMLINK_NOFOLLOW);
+  const std::optional<struct statx> folder = AttributesOf(folder_, "", AT_EMPTY_PATH);
+  if (!entry || !folder) return {};
+  if ((entry->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return Quoted(path_) + " is a mount point, which cannot be replaced";
+  }
+  if ((entry->stx_attributes & kUnchangeable) != 0) {
+    return Quoted(path_) + " is marked " + Marking(entry->stx_attributes) +
+           ", so it cannot be replaced";
+  }
+  if ((folder->stx_attributes & kUnchangeable) != 0) {
+    return "the folder " + Quoted(folder_name_) + " is marked " + Marking(folder->stx_attributes) +
+           ", so " + Quoted(name_) + " in it cannot be replaced";
   }
   return {};
 }
@@ -135,6 +170,7 @@ bool OutputFile::Is(const TFileId& file) const {
 
 std::string OutputFile::Create() {
   std::string error = OpenTemporary();
+  if (error.empty()) TakeOwnership();
   // The stream is made now, so that the end of the run needs no new descriptor or buffer.
   if (error.empty() && (stream_ = fdopen(fd_, "wb")) == nullptr) {
     error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
@@ -142,8 +178,13 @@ std::string OutputFile::Create() {
   return error;
 }
 
+// A file that will replace another is made private until it has that file's permissions.
+mode_t OutputFile::CreationMode() const {
+  return existing_ ? 0600 : 0666;
+}
+
 std::string OutputFile::OpenTemporary() {
-  fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode());
   if (fd_ >= 0 && Linkable(fd_)) return {};
   if (fd_ >= 0) {
     close(fd_);
@@ -161,7 +202,8 @@ std::string OutputFile::CreateNamed() {
   temporary.folder = folder_;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     TemporaryName(temporary.name);
-    fd_ = openat(folder_, temporary.name.data(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = openat(folder_, temporary.name.data(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
+                 CreationMode());
     if (fd_ >= 0) {
       temporary.used = 1;
       named_slot_ = slot;
@@ -172,6 +214,20 @@ std::string OutputFile::CreateNamed() {
   std::string error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
   ReleaseTemporarySlot(slot);
   return error;
+}
+
+// As editors do: the permissions of the file replaced (without the set-user-ID, set-group-ID and
+// sticky bits), its owner and group where this user may give them (root), or else its group
+// where this user is in it.
+void OutputFile::TakeOwnership() const {
+  if (!existing_) return;
+  const TOwnership& old = existing_ownership_;
+  if (fchown(fd_, old.owner, old.group) != 0) {
+    const int group_kept = fchown(fd_, static_cast<uid_t>(-1), old.group);
+    static_cast<void>(group_kept);
+  }
+  const int mode_kept = fchmod(fd_, old.mode);
+  static_cast<void>(mode_kept);
 }
 
 std::string OutputFile::Write(const TBodyWriter& write_body) {

@@ -7,7 +7,9 @@
 // even SIGKILL, can leave behind; elsewhere a hidden named one, which the destructor and
 // DiscardTemporaryFiles remove. At the end the body is written into it (Write), and Commit gives
 // it the target's name: a link where the target does not exist, a link under a temporary name and
-// a rename over the target where it does. New files get the mode 0666 less the umask.
+// a rename over the target where it does. New files get the mode 0666 less the umask; a file that
+// replaces another gets its permissions, and its owner and group as far as this user may give
+// them away.
 #pragma once
 
 #include <sys/types.h>
@@ -45,8 +47,9 @@ class OutputFile {
 
   // Why the file could not be written or put in place, as far as that can be told without
   // creating anything: an empty name, a missing folder, a name too long for the file system, a
-  // folder or a non-regular file in the way, a file that a sticky folder keeps for its owner.
-  // Empty if nothing stands in the way. Every path in the text is quoted (quote.h).
+  // folder or a non-regular file in the way, a file that a sticky folder keeps for its owner, a
+  // mount point, a file marked immutable or append-only or one in a folder so marked. Empty if
+  // nothing stands in the way. Every path in the text is quoted (quote.h).
   std::string Check();
   // With both checked: whether the two name one file, as the same name in the same folder, or as
   // two names of one existing file.
@@ -64,8 +67,18 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  // The permissions, owner and group of the file that the target names now.
+  struct TOwnership {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  };
+
+  std::string Unreplaceable() const;
+  mode_t CreationMode() const;
   std::string OpenTemporary();
   std::string CreateNamed();
+  void TakeOwnership() const;
   int LinkUnder(const char* name) const;
   std::string ReplaceByRename(const char* temporary) const;
   std::string Failure(const std::string& what) const;
@@ -76,6 +89,7 @@ class OutputFile {
   int folder_ = -1;                  // the target's folder (O_PATH), for every *at call
   TFileId folder_id_{};              // with name_: the target's identity as a name
   std::optional<TFileId> existing_;  // the file that the target names now, if any
+  TOwnership existing_ownership_{};  // with existing_
   int fd_ = -1;                      // the temporary file
   std::FILE* stream_ = nullptr;      // on fd_
   int named_slot_ = -1;              // for a named temporary file: its slot in the registry

@@ -1,0 +1,287 @@
+// Outputs that must not be written: a target that no rename can replace is refused before the
+// run; a replaced file keeps its mode and owner. The checks that need root (a mount namespace,
+// file attributes, other users) skip without it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/program/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::LineCount;
+using testing_support::ReadFileBytes;
+using testing_support::RunProgram;
+using testing_support::TempFolder;
+using testing_support::TRun;
+
+constexpr const char* kClock = "12:34:56.78";
+
+bool IsRoot() {
+  return geteuid() == 0;
+}
+
+// `program` with `args` in a mount namespace of its own, after the shell commands `setup`, which
+// see `setup_args` as $1, $2...
+TRun RunInMountNamespace(const std::string& setup, const std::vector<std::string>& setup_args,
+                         const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> command{"--mount", "/bin/sh", "-c",
+                                   "program=$0; " + setup + " && shift " +
+                                       std::to_string(setup_args.size()) +
+                                       " && exec \"$program\" \"$@\"",
+                                   program};
+  command.insert(command.end(), setup_args.begin(), setup_args.end());
+  command.insert(command.end(), args.begin(), args.end());
+  return RunProgram("/usr/bin/unshare", command);
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+constexpr const char* kCoverProc = "mount -t tmpfs none /proc";
+
+// A copy of the built program with its companion files, laid out as built, so that a test may
+// overwrite any of them without harm; with links to them, and an empty folder for outputs.
+class ProgramTree {
+ public:
+  ProgramTree() {
+    fs::create_directories(root_.path() / "bin");
+    fs::create_directories(root_.path() / "links");
+    fs::create_directories(root_.path() / "out");
+    fs::copy_file(MEASDEMO_BINARY, Path("bin/measdemo"));
+    Link("program", "bin/measdemo");
+#ifdef MEASDEMO_WINDOW_MODULE_FILE
+    module_ = CopyBeside(MEASDEMO_WINDOW_MODULE_FILE);
+    Link("module", *module_);
+#endif
+#ifdef MEASDEMO_WINDOW_PROGRAM_FILE
+    twin_ = CopyBeside(MEASDEMO_WINDOW_PROGRAM_FILE);
+    Link("twin", *twin_);
+#endif
+  }
+  std::string Path(const std::string& relative) const {
+    return (root_.path() / relative).string();
+  }
+  const std::optional<std::string>& module() const {
+    return module_;
+  }
+  const std::optional<std::string>& twin() const {
+    return twin_;
+  }
+
+ private:
+  // A built file at the same place relative to bin/ as in the build tree.
+  std::string CopyBeside(const fs::path& built) {
+    const fs::path relative =
+        fs::relative(built, fs::path(MEASDEMO_BINARY).parent_path()).lexically_normal();
+    const fs::path copy = root_.path() / "bin" / relative;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(built, copy);
+    return fs::relative(copy.lexically_normal(), root_.path()).string();
+  }
+  // links/NAME-soft and links/NAME-hard lead to `relative`.
+  void Link(const std::string& name, const std::string& relative) {
+    fs::create_symlink(Path(relative), Path("links/" + name + "-soft"));
+    fs::create_hard_link(Path(relative), Path("links/" + name + "-hard"));
+  }
+
+  TempFolder root_;
+  std::optional<std::string> module_;
+  std::optional<std::string> twin_;
+};
+
+// An attribute of chattr set on a path for the test's lifetime; Set() says whether it took.
+class Attribute {
+ public:
+  Attribute(std::string path, std::string letter)
+      : path_(std::move(path)), letter_(std::move(letter)) {}
+  ~Attribute() { RunProgram("/usr/bin/chattr", {"-" + letter_, path_}); }
+  Attribute(const Attribute&) = delete;
+  Attribute& operator=(const Attribute&) = delete;
+  bool Set() const { return RunProgram("/usr/bin/chattr", {"+" + letter_, path_}).exit_code == 0; }
+
+ private:
+  std::string path_;
+  std::string letter_;
+};
+
+enum class TRunner { kProgram, kTwin };
+
+struct TRefusal {
+  const char* name;
+  TRunner runner;
+  const char* namespace_setup;  // run in a mount namespace after this, with the tree's root as $1
+  const char* attribute;        // chattr's letter, set on `attributed` before the run
+  const char* attributed;
+  const char* option;
+  const char* target;  // relative to the tree; "@module", "@twin": those files
+  const char* names;   // what the one line must say
+};
+
+std::string Resolve(const ProgramTree& tree, const std::string& target) {
+  if (target == "@module") return *tree.module();
+  if (target == "@twin") return *tree.twin();
+  return target;
+}
+
+// Why the row cannot run here; empty if it can.
+std::string Unavailable(const TRefusal& row, const ProgramTree& tree) {
+  const bool root = row.namespace_setup[0] != '\0' || row.attribute[0] != '\0';
+  if (root && !IsRoot()) return "needs root";
+#ifdef MEASDEMO_SANITIZE
+  if (std::string(row.namespace_setup) == kCoverProc) {
+    return "the sanitizers read their options and the process's memory map from /proc";
+  }
+#endif
+  const std::string target = row.target;
+  if (target.find("module") != std::string::npos && !tree.module()) {
+    return "built without the window module";
+  }
+  const bool twin = row.runner == TRunner::kTwin || target.find("twin") != std::string::npos;
+  if (twin && !tree.twin()) return "built without the window program";
+  return {};
+}
+
+void CheckRefused(const TRefusal& row) {
+  const ProgramTree tree;
+  if (const std::string why = Unavailable(row, tree); !why.empty()) {
+    std::printf("skipped: %s (%s)\n", row.name, why.c_str());
+    return;
+  }
+  std::ofstream(tree.Path("out/target.csv")) << "old";
+  std::ofstream(tree.Path("out/source")) << "mounted";
+  fs::create_directory(tree.Path("out/sealed"));
+  std::ofstream(tree.Path("out/sealed/target.csv")) << "old";
+  const std::string target = tree.Path(Resolve(tree, row.target));
+  const std::string before = ReadFileBytes(target);
+  const std::vector<std::string> entries = Entries(tree.Path("out"));
+  std::optional<Attribute> attribute;
+  if (row.attribute[0] != '\0') {
+    attribute.emplace(tree.Path(row.attributed), row.attribute);
+    if (!attribute->Set()) {
+      std::printf("skipped: %s (this file system has no chattr +%s)\n", row.name, row.attribute);
+      return;
+    }
+  }
+  const std::string program =
+      tree.Path(row.runner == TRunner::kTwin ? *tree.twin() : std::string("bin/measdemo"));
+  const bool screenshot = std::string(row.option) == "--screenshot";
+  const std::vector<std::string> args{row.option,
+                                      target,
+                                      screenshot ? "--series" : "--screenshot",
+                                      tree.Path(screenshot ? "out/new.csv" : "out/new.png"),
+                                      "--clock",
+                                      kClock,
+                                      "--mute",
+                                      "--no-wait"};
+  const TRun run = row.namespace_setup[0] != '\0'
+                       ? RunInMountNamespace(row.namespace_setup, {tree.Path("")}, program, args)
+                       : RunProgram(program, args);
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find(row.names), std::string::npos) << run.err;
+  EXPECT_TRUE(ReadFileBytes(target) == before) << "the target was written";
+  EXPECT_EQ(Entries(tree.Path("out")), entries);
+}
+
+TEST(Outputs, ThatCannotOrMustNotBeReplacedAreRefusedBeforeTheRun) {
+  const TRefusal rows[] = {
+      {"a mount point", TRunner::kProgram, "mount --bind \"$1/out/source\" \"$1/out/target.csv\"",
+       "", "", "--series", "out/target.csv", "is a mount point"},
+      {"an immutable file", TRunner::kProgram, "", "i", "out/target.csv", "--series",
+       "out/target.csv", "immutable"},
+      {"an append-only file", TRunner::kProgram, "", "a", "out/target.csv", "--series",
+       "out/target.csv", "append-only"},
+      {"a file in an append-only folder", TRunner::kProgram, "", "a", "out/sealed", "--series",
+       "out/sealed/target.csv", "append-only"},
+  };
+  for (const TRefusal& row : rows) {
+    SCOPED_TRACE(row.name);
+    CheckRefused(row);
+  }
+}
+
+struct TOwnership {
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  bool operator==(const TOwnership&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TOwnership& o) {
+  return out << std::oct << o.mode << std::dec << " " << o.owner << ":" << o.group;
+}
+
+TOwnership OwnershipOf(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return {status.st_mode & 07777, status.st_uid, status.st_gid};
+}
+
+constexpr uid_t kNobody = 65534;
+
+// A file replaced by a run keeps its permissions, and its owner and group where the user may give
+// them: root may, another user may not give a file away.
+TEST(ReplacedFiles, KeepTheirModeAndWhereTheUserMaySetThemTheirOwnerAndGroup) {
+  struct TCase {
+    const char* name;
+    TOwnership before;
+    bool as_nobody;  // the run is nobody's, in a folder anyone may write to
+    TOwnership after;
+  };
+  const uid_t user = geteuid();
+  const gid_t group = getegid();
+  const TCase cases[] = {
+      {"a private file", {0600, user, group}, false, {0600, user, group}},
+      {"a file its group may read", {0640, user, group}, false, {0640, user, group}},
+      {"an executable", {0755, user, group}, false, {0755, user, group}},
+      {"a file anyone may write", {0666, user, group}, false, {0666, user, group}},
+      {"set-user-ID dropped", {04755, user, group}, false, {0755, user, group}},
+      {"another user's file, replaced by root",
+       {0604, kNobody, kNobody},
+       false,
+       {0604, kNobody, kNobody}},
+      {"root's file, replaced by nobody", {0644, 0, 0}, true, {0644, kNobody, kNobody}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool needs_root = c.as_nobody || c.before.owner != user;
+    if (needs_root && !IsRoot()) {
+      std::printf("skipped: %s (needs root)\n", c.name);
+      continue;
+    }
+    const TempFolder folder;
+    fs::permissions(folder.path(), fs::perms(0777));
+    const std::string target = folder / "out.png";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(chown(target.c_str(), c.before.owner, c.before.group), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.before.mode), 0);
+    std::vector<std::string> command{MEASDEMO_BINARY, "--screenshot", target, "--no-wait"};
+    if (c.as_nobody) {
+      command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    const std::string program = c.as_nobody ? "/usr/bin/setpriv" : MEASDEMO_BINARY;
+    const TRun run = RunProgram(program, {command.begin() + (c.as_nobody ? 0 : 1), command.end()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(ReadFileBytes(target), "old");
+    EXPECT_EQ(OwnershipOf(target), c.after);
+  }
+}
+
+}  // namespace
