@@ -56,6 +56,8 @@ class OutputFile {
   bool SameFileAs(const OutputFile& other) const;
   // With this checked: whether the target exists and is `file`.
   bool Is(const TFileId& file) const;
+  // With this checked: whether the target exists (and would be replaced).
+  bool Exists() const { return existing_.has_value(); }
 
   // Creates the temporary file; an error text (the folder does not take new files), or empty.
   std::string Create();

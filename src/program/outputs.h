@@ -37,8 +37,10 @@ class Outputs {
  public:
   // Checks every output that `options` name and creates the files' temporary files (OutputFile).
   // Refused too: one file named twice (also as two names of one file, or as the file that
-  // standard output goes to), the program's own executable, a closed standard output, and a PNG
-  // or WAV file to a terminal. Returns the first problem, naming its option; empty if none.
+  // standard output goes to), the program's own executable and its companion files (under any
+  // name, found through /proc or else the name the program was started by), a closed standard
+  // output, and a PNG or WAV file to a terminal. Returns the first problem, naming its option;
+  // empty if none.
   std::string Prepare(const TOptions& options, bool standard_output_closed);
 
   // Writes every file's body into its temporary file, then standard output; then, with every

@@ -1,13 +1,17 @@
-// Outputs that must not be written: a target that no rename can replace is refused before the
-// run; a replaced file keeps its mode and owner. The checks that need root (a mount namespace,
-// file attributes, other users) skip without it.
+// Outputs that must not be written: the program's own files are refused under every name, with
+// or without /proc; a target that no rename can replace is refused before the run; a replaced
+// file keeps its mode and owner. The checks that need root (a mount namespace, file attributes,
+// other users) skip without it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +19,8 @@
 #include <vector>
 
 #include "tests/program/run_program.h"
+
+extern char** environ;
 
 namespace {
 
@@ -202,6 +208,22 @@ void CheckRefused(const TRefusal& row) {
 
 TEST(Outputs, ThatCannotOrMustNotBeReplacedAreRefusedBeforeTheRun) {
   const TRefusal rows[] = {
+      {"the program, /proc not mounted", TRunner::kProgram, kCoverProc, "", "", "--screenshot",
+       "bin/measdemo", "is this program itself"},
+      {"the program by a hard link, /proc not mounted", TRunner::kProgram, kCoverProc, "", "",
+       "--series", "links/program-hard", "is this program itself"},
+      {"the window program", TRunner::kProgram, "", "", "", "--series", "@twin",
+       "is one of this program's own files"},
+      {"the window program by a link", TRunner::kProgram, "", "", "", "--screenshot",
+       "links/twin-soft", "is one of this program's own files"},
+      {"the window module", TRunner::kProgram, "", "", "", "--wav", "@module",
+       "is one of this program's own files"},
+      {"the window module by a hard link, /proc not mounted", TRunner::kProgram, kCoverProc, "", "",
+       "--series", "links/module-hard", "is one of this program's own files"},
+      {"the headless program, from the window program", TRunner::kTwin, "", "", "", "--series",
+       "bin/measdemo", "is one of this program's own files"},
+      {"the window module, from the window program", TRunner::kTwin, "", "", "", "--series",
+       "links/module-soft", "is one of this program's own files"},
       {"a mount point", TRunner::kProgram, "mount --bind \"$1/out/source\" \"$1/out/target.csv\"",
        "", "", "--series", "out/target.csv", "is a mount point"},
       {"an immutable file", TRunner::kProgram, "", "i", "out/target.csv", "--series",
@@ -215,6 +237,60 @@ TEST(Outputs, ThatCannotOrMustNotBeReplacedAreRefusedBeforeTheRun) {
     SCOPED_TRACE(row.name);
     CheckRefused(row);
   }
+}
+
+// The program started from a descriptor (fexecve) where /proc is not mounted: nothing tells
+// which file it is. Gives the exit code and standard error of the run with `args`.
+std::pair<int, std::string> RunFromDescriptorWithoutProc(const std::vector<std::string>& args) {
+  std::vector<std::string> texts{"measdemo"};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int program = open(MEASDEMO_BINARY, O_RDONLY | O_CLOEXEC);
+  std::array<int, 2> err{};
+  if (program < 0 || pipe(err.data()) != 0) return {-1, "cannot start"};
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool ready = unshare(CLONE_NEWNS) == 0 &&
+                       mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                       mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+    dup2(err[1], STDERR_FILENO);
+    if (ready) fexecve(program, argv.data(), environ);
+    _exit(126);
+  }
+  close(err[1]);
+  close(program);
+  std::string text;
+  std::array<char, 512> buffer{};
+  for (ssize_t got; (got = read(err[0], buffer.data(), buffer.size())) > 0;) {
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  close(err[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+TEST(ProgramOfUnknownIdentity, WritesNewFilesButReplacesNone) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root for a mount namespace";
+#ifdef MEASDEMO_SANITIZE
+  GTEST_SKIP() << "the sanitizers read their options and the process's memory map from /proc";
+#endif
+  const TempFolder folder;
+  std::ofstream(folder / "old.csv") << "old";
+  const auto [refused, refusal] = RunFromDescriptorWithoutProc(
+      {"--screenshot", folder / "new.png", "--series", folder / "old.csv", "--no-wait"});
+  EXPECT_EQ(refused, 2) << refusal;
+  EXPECT_NE(refusal.find("--series: cannot tell whether '" + (folder / "old.csv") +
+                         "' is this program itself"),
+            std::string::npos)
+      << refusal;
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"old.csv"});
+  const auto [written, error] =
+      RunFromDescriptorWithoutProc({"--screenshot", folder / "new.png", "--no-wait"});
+  EXPECT_EQ(written, 0) << error;
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"new.png", "old.csv"}));
 }
 
 struct TOwnership {
