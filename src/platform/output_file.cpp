@@ -1,9 +1,12 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -61,6 +64,14 @@ bool NoUnnamedFilesHere(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// The folder, open for listing and locking where this user may read it, by its path alone
+// elsewhere.
+int OpenFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 std::optional<struct statx> AttributesOf(int folder, const char* name, int flags) {
   struct statx status {};
   if (statx(folder, name, flags, STATX_TYPE, &status) != 0) return std::nullopt;
@@ -106,7 +117,7 @@ std::string OutputFile::Check() {
   folder_name_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
   name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
   if (name_.empty()) return Quoted(path_) + " names a folder, not a file";
-  folder_ = open(folder_name_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folder_ = OpenFolder(folder_name_);
   if (folder_ < 0) return FolderProblem(folder_name_);
   struct stat folder {};
   if (fstat(folder_, &folder) != 0) return FolderProblem(folder_name_);
@@ -272,6 +283,41 @@ std::string OutputFile::ReplaceByRename(const char* temporary) const {
 
 std::string OutputFile::Failure(const std::string& what) const {
   return ErrnoText(what + " " + Quoted(path_));
+}
+
+bool OutputFile::LockFolder() const {
+  return flock(folder_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+void OutputFile::UnlockFolder() const {
+  flock(folder_, LOCK_UN);
+}
+
+// Each lock is asked for again and again rather than waited for in flock, which an interrupt
+// request that came just before it could not end.
+FolderLocks::FolderLocks(std::span<const OutputFile* const> files, void (*while_waiting)())
+    : folders_(OneFilePerFolder(files)) {
+  constexpr timespec kPause{0, 1'000'000};
+  for (const OutputFile* file : folders_) {
+    while (!file->LockFolder()) {
+      while_waiting();
+      nanosleep(&kPause, nullptr);
+    }
+  }
+}
+
+FolderLocks::~FolderLocks() {
+  for (const OutputFile* file : folders_) file->UnlockFolder();
+}
+
+std::vector<const OutputFile*> OneFilePerFolder(std::span<const OutputFile* const> files) {
+  std::vector<const OutputFile*> folders(files.begin(), files.end());
+  std::ranges::sort(folders, {}, &OutputFile::folder_id);
+  const auto same_folder = [](const OutputFile* a, const OutputFile* b) {
+    return a->folder_id() == b->folder_id();
+  };
+  folders.erase(std::unique(folders.begin(), folders.end(), same_folder), folders.end());
+  return folders;
 }
 
 }  // namespace platform

@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -29,7 +31,7 @@ using TBodyWriter = std::function<std::string(std::FILE*)>;
 struct TFileId {
   dev_t Device;
   ino_t Inode;
-  bool operator==(const TFileId&) const = default;
+  auto operator<=>(const TFileId&) const = default;
 };
 
 // The regular file that `fd` is open on; nullopt for a pipe, a terminal, a device or a closed fd.
@@ -66,6 +68,14 @@ class OutputFile {
   // Puts the written file in place under the target's name; an error text, or empty.
   std::string Commit();
 
+  // With this checked: the identity of the target's folder.
+  const TFileId& folder_id() const { return folder_id_; }
+  // Tries to take the advisory lock (flock) on the target's folder; false while another process
+  // holds it. A folder that cannot be locked (one this user may not list, a file system without
+  // locks) counts as taken.
+  bool LockFolder() const;
+  void UnlockFolder() const;
+
   const std::string& path() const { return path_; }
 
  private:
@@ -88,7 +98,7 @@ class OutputFile {
   std::string path_;
   std::string folder_name_;          // the path up to the last slash, "." without one
   std::string name_;                 // the last component of the path
-  int folder_ = -1;                  // the target's folder (O_PATH), for every *at call
+  int folder_ = -1;                  // the target's folder, for every *at call and its lock
   TFileId folder_id_{};              // with name_: the target's identity as a name
   std::optional<TFileId> existing_;  // the file that the target names now, if any
   TOwnership existing_ownership_{};  // with existing_
@@ -96,5 +106,24 @@ class OutputFile {
   std::FILE* stream_ = nullptr;      // on fd_
   int named_slot_ = -1;              // for a named temporary file: its slot in the registry
 };
+
+// The advisory locks on the folders of a set of output files, held while they are put in place:
+// runs that put files into the same folders do so one after another, so that each run's set
+// lands whole. The locks are taken in the order of the folders' identities, so that no two runs
+// ever wait for each other.
+class FolderLocks {
+ public:
+  // Waits for each lock, calling `while_waiting` now and then (which may end the program).
+  FolderLocks(std::span<const OutputFile* const> files, void (*while_waiting)());
+  ~FolderLocks();
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  std::vector<const OutputFile*> folders_;  // one file of each folder
+};
+
+// One file of each folder that `files` lie in, in the order of the folders' identities.
+std::vector<const OutputFile*> OneFilePerFolder(std::span<const OutputFile* const> files);
 
 }  // namespace platform

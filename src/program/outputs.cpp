@@ -250,6 +250,14 @@ std::string Outputs::Write(const TRunResults& results) const {
       return error;
     }
   }
+  std::vector<const platform::OutputFile*> files;
+  for (const TFile& output : files_) files.push_back(output.file.get());
+  // Signals are held only once the locks are taken, so that an interrupt ends the wait.
+  const platform::FolderLocks locks(files, EndIfInterrupted);
+  return PutInPlace();
+}
+
+std::string Outputs::PutInPlace() const {
   const platform::AsyncSignalsHeld held;
   EndIfInterrupted();
   for (const TFile& output : files_) {

@@ -43,10 +43,10 @@ class Outputs {
   // empty if none.
   std::string Prepare(const TOptions& options, bool standard_output_closed);
 
-  // Writes every file's body into its temporary file, then standard output; then, with every
-  // asynchronous signal held, puts the files in place. An interrupt that comes before that ends
-  // the program (EndInterrupted) with no file put in place. Returns the first error, empty on
-  // success.
+  // Writes every file's body into its temporary file, then standard output; then, holding the
+  // locks of the files' folders (FolderLocks) and every asynchronous signal, puts the files in
+  // place. An interrupt that comes before that ends the program (EndInterrupted) with no file put
+  // in place. Returns the first error, empty on success.
   std::string Write(const TRunResults& results) const;
 
   struct TOutputEntry;
@@ -58,6 +58,7 @@ class Outputs {
   };
 
   std::string CheckFiles(bool uses_standard_output) const;
+  std::string PutInPlace() const;
   std::string WriteStandardOutput(const TRunResults& results) const;
 
   std::vector<TFile> files_;

@@ -1,7 +1,8 @@
-// Outputs that must not be written: the program's own files are refused under every name, with
-// or without /proc; a target that no rename can replace is refused before the run; a replaced
-// file keeps its mode and owner. The checks that need root (a mount namespace, file attributes,
-// other users) skip without it.
+// Outputs that must not be written, and outputs written by runs that overlap: the program's own
+// files are refused under every name, with or without /proc; a target that no rename can
+// replace is refused before the run; a replaced file keeps its mode and owner; runs writing the
+// same files at once leave one run's set. The checks that need root (a mount namespace, file
+// attributes, other users) skip without it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -357,6 +358,48 @@ TEST(ReplacedFiles, KeepTheirModeAndWhereTheUserMaySetThemTheirOwnerAndGroup) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(ReadFileBytes(target), "old");
     EXPECT_EQ(OwnershipOf(target), c.after);
+  }
+}
+
+// Runs of different clock readings writing the same files at the same time: whichever comes
+// last, every file is of one run.
+TEST(ConcurrentRuns, LeaveTheFilesOfOneRun) {
+  constexpr int kRuns = 8;
+  constexpr int kRounds = 30;
+  const TempFolder references;
+  std::vector<std::vector<std::string>> expected;
+  const auto clock = [](int run) { return "12:00:0" + std::to_string(run) + ".00"; };
+  const auto outputs = [](const std::string& png, const std::string& csv) {
+    return std::vector<std::string>{"--screenshot", png, "--series", csv, "--mute", "--no-wait"};
+  };
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string png = references / (std::to_string(run) + ".png");
+    const std::string csv = references / (std::to_string(run) + ".csv");
+    std::vector<std::string> args = outputs(png, csv);
+    args.insert(args.end(), {"--clock", clock(run)});
+    ASSERT_EQ(RunProgram(MEASDEMO_BINARY, args).exit_code, 0);
+    expected.push_back({ReadFileBytes(png), ReadFileBytes(csv)});
+  }
+  for (const bool two_folders : {false, true}) {
+    int mixed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const TempFolder folder, other, scratch;
+      const std::string png = folder / "s.png";
+      const std::string csv = (two_folders ? other : folder) / "s.csv";
+      std::vector<std::unique_ptr<testing_support::BackgroundRun>> runs;
+      for (int run = 0; run < kRuns; ++run) {
+        const fs::path own = scratch.path() / std::to_string(run);
+        fs::create_directory(own);
+        std::vector<std::string> args = outputs(png, csv);
+        args.insert(args.end(), {"--clock", clock(run)});
+        runs.push_back(
+            std::make_unique<testing_support::BackgroundRun>(MEASDEMO_BINARY, args, own));
+      }
+      for (const auto& run : runs) ASSERT_EQ(run->Finish().exit_code, 0);
+      const std::vector<std::string> left{ReadFileBytes(png), ReadFileBytes(csv)};
+      mixed += std::find(expected.begin(), expected.end(), left) == expected.end();
+    }
+    EXPECT_EQ(mixed, 0) << "of " << kRounds << " rounds" << (two_folders ? ", two folders" : "");
   }
 }
 
