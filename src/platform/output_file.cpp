@@ -1,6 +1,8 @@
 #include "platform/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/quote.h"
 #include "platform/temporary_names.h"
@@ -17,11 +21,38 @@
 namespace platform {
 namespace {
 
+constexpr std::string_view kTemporaryPrefix = ".measdemo-";
+
 // ".measdemo-PID-N": short enough for any file system, and hidden.
 void TemporaryName(TTemporaryName& name) {
   static unsigned counter = 0;
-  std::snprintf(name.data(), name.size(), ".measdemo-%ld-%u", static_cast<long>(getpid()),
-                counter++);
+  std::snprintf(name.data(), name.size(), "%s%ld-%u", kTemporaryPrefix.data(),
+                static_cast<long>(getpid()), counter++);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that a temporary file's name (TemporaryName) names; nullopt for any other name.
+std::optional<pid_t> RunOfTemporaryName(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
+  name.remove_prefix(kTemporaryPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view process = name.substr(0, dash);
+  if (!AllDigits(process) || !AllDigits(name.substr(dash + 1))) return std::nullopt;
+  pid_t run = 0;
+  const auto [end, error] = std::from_chars(process.data(), process.data() + process.size(), run);
+  if (error != std::errc() || run <= 0) return std::nullopt;
+  return run;
+}
+
+// The lock decides whether a run still holds its file; the process is asked too, as a run's
+// named temporary file exists for a moment before its lock. A process of that number that is
+// another program (the number was reused) keeps the file until it ends.
+bool ProcessGone(pid_t process) {
+  return kill(process, 0) != 0 && errno == ESRCH;
 }
 
 constexpr int kNameAttempts = 100;
@@ -82,6 +113,20 @@ constexpr std::uint64_t kUnchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND
 
 const char* Marking(std::uint64_t attributes) {
   return (attributes & STATX_ATTR_IMMUTABLE) != 0 ? "immutable" : "append-only";
+}
+
+// Removes the regular file `name` in `folder` if no process holds its lock, and it is the file
+// whose lock was taken.
+void RemoveIfNobodyHolds(int folder, const char* name) {
+  struct stat named {};
+  if (fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
+  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && IdOf(opened) == IdOf(named) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    unlinkat(folder, name, 0);
+  }
+  close(fd);
 }
 
 }  // namespace
@@ -181,7 +226,11 @@ bool OutputFile::Is(const TFileId& file) const {
 
 std::string OutputFile::Create() {
   std::string error = OpenTemporary();
-  if (error.empty()) TakeOwnership();
+  if (error.empty()) {
+    TakeOwnership();
+    // Held until the run ends, when the kernel lets it go however the run ends.
+    flock(fd_, LOCK_EX | LOCK_NB);
+  }
   // The stream is made now, so that the end of the run needs no new descriptor or buffer.
   if (error.empty() && (stream_ = fdopen(fd_, "wb")) == nullptr) {
     error = ErrnoText("cannot create a file in the folder " + Quoted(folder_name_));
@@ -291,6 +340,22 @@ bool OutputFile::LockFolder() const {
 
 void OutputFile::UnlockFolder() const {
   flock(folder_, LOCK_UN);
+}
+
+void OutputFile::RemoveAbandonedTemporaryFiles() const {
+  const int listing = openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    const std::optional<pid_t> run = RunOfTemporaryName(entry->d_name);
+    if (run && ProcessGone(*run)) RemoveIfNobodyHolds(folder_, entry->d_name);
+  }
+  closedir(entries);
 }
 
 // Each lock is asked for again and again rather than waited for in flock, which an interrupt

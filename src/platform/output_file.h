@@ -7,7 +7,11 @@
 // even SIGKILL, can leave behind; elsewhere a hidden named one, which the destructor and
 // DiscardTemporaryFiles remove. At the end the body is written into it (Write), and Commit gives
 // it the target's name: a link where the target does not exist, a link under a temporary name and
-// a rename over the target where it does. New files get the mode 0666 less the umask; a file that
+// a rename over the target where it does. The kernel has no call that puts an unnamed file in the
+// place of an existing one, so that temporary name is there for an instant, which SIGKILL can
+// hit; every temporary file is locked (flock) by its run for as long as the run lasts, so that a
+// later run can tell one that nobody holds any more and remove it
+// (RemoveAbandonedTemporaryFiles). New files get the mode 0666 less the umask; a file that
 // replaces another gets its permissions, and its owner and group as far as this user may give
 // them away.
 #pragma once
@@ -75,6 +79,9 @@ class OutputFile {
   // locks) counts as taken.
   bool LockFolder() const;
   void UnlockFolder() const;
+  // Removes the hidden temporary files in the target's folder whose runs are gone: named as this
+  // program names them, regular files, not locked, and of a process that does not exist.
+  void RemoveAbandonedTemporaryFiles() const;
 
   const std::string& path() const { return path_; }
 

@@ -252,9 +252,15 @@ std::string Outputs::Write(const TRunResults& results) const {
   }
   std::vector<const platform::OutputFile*> files;
   for (const TFile& output : files_) files.push_back(output.file.get());
-  // Signals are held only once the locks are taken, so that an interrupt ends the wait.
-  const platform::FolderLocks locks(files, EndIfInterrupted);
-  return PutInPlace();
+  {
+    // Signals are held only once the locks are taken, so that an interrupt ends the wait.
+    const platform::FolderLocks locks(files, EndIfInterrupted);
+    if (const std::string error = PutInPlace(); !error.empty()) return error;
+  }
+  for (const platform::OutputFile* file : platform::OneFilePerFolder(files)) {
+    file->RemoveAbandonedTemporaryFiles();
+  }
+  return {};
 }
 
 std::string Outputs::PutInPlace() const {

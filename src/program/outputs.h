@@ -45,8 +45,9 @@ class Outputs {
 
   // Writes every file's body into its temporary file, then standard output; then, holding the
   // locks of the files' folders (FolderLocks) and every asynchronous signal, puts the files in
-  // place. An interrupt that comes before that ends the program (EndInterrupted) with no file put
-  // in place. Returns the first error, empty on success.
+  // place, and removes the temporary files that killed runs left in those folders. An interrupt
+  // that comes before that ends the program (EndInterrupted) with no file put in place. Returns
+  // the first error, empty on success.
   std::string Write(const TRunResults& results) const;
 
   struct TOutputEntry;

@@ -1,11 +1,13 @@
 // Outputs that must not be written, and outputs written by runs that overlap: the program's own
 // files are refused under every name, with or without /proc; a target that no rename can
-// replace is refused before the run; a replaced file keeps its mode and owner; runs writing the
-// same files at once leave one run's set. The checks that need root (a mount namespace, file
-// attributes, other users) skip without it.
+// replace is refused before the run; a replaced file keeps its mode and owner; a temporary file
+// that a killed run left is removed by a later one; runs writing the same files at once leave
+// one run's set. The checks that need root (a mount namespace, file attributes, other users)
+// skip without it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -359,6 +361,43 @@ TEST(ReplacedFiles, KeepTheirModeAndWhereTheUserMaySetThemTheirOwnerAndGroup) {
     EXPECT_NE(ReadFileBytes(target), "old");
     EXPECT_EQ(OwnershipOf(target), c.after);
   }
+}
+
+// A killed run can leave a complete hidden temporary file behind: the one instant when a new
+// file has a temporary name is between its link and the rename over the file it replaces. The
+// next run that writes into the folder removes every such file whose run is gone, and nothing
+// else.
+TEST(AbandonedTemporaryFiles, AreRemovedByTheNextRunIntoTheirFolder) {
+  const TempFolder folder;
+  // A process that has ended, and been waited for.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> abandoned{".measdemo-" + dead + "-0", ".measdemo-" + dead + "-17"};
+  // A run that still holds its file (locked, as every run locks its own), a live process's name
+  // (which a run may not yet have locked), and names of other patterns or other kinds of file.
+  const std::vector<std::string> kept{
+      ".measdemo-" + dead + "-1", ".measdemo-" + alive + "-0", ".measdemo-" + dead,
+      ".measdemo-" + dead + "-",  ".measdemo-" + dead + "-2x", ".measdemo--1-0",
+      ".measdemo-" + dead + "-3", "measdemo-" + dead + "-0",   ".measdemo-" + dead + "-4"};
+  for (const std::string& name : abandoned) std::ofstream(folder / name) << "complete";
+  for (const std::string& name : kept) std::ofstream(folder / name) << "kept";
+  const int held = open((folder / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  fs::remove(folder / kept[6]);
+  fs::create_symlink(folder / "nowhere", folder / kept[6]);
+  fs::remove(folder / kept[8]);
+  fs::create_directory(folder / kept[8]);
+  const TRun run = RunProgram(MEASDEMO_BINARY, {"--screenshot", folder / "s.png", "--no-wait"});
+  close(held);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> expected = kept;
+  expected.push_back("s.png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Entries(), expected);
 }
 
 // Runs of different clock readings writing the same files at the same time: whichever comes
