@@ -37,14 +37,17 @@ class Outputs {
  public:
   // Checks every output that `options` name and creates the files' temporary files (OutputFile).
   // Refused too: one file named twice (also as two names of one file, or as the file that
-  // standard output goes to), the program's own executable, a closed standard output, and a PNG
-  // or WAV file to a terminal. Returns the first problem, naming its option; empty if none.
+  // standard output goes to), the program's own executable and its companion files (under any
+  // name, found through /proc or else the name the program was started by), a closed standard
+  // output, and a PNG or WAV file to a terminal. Returns the first problem, naming its option;
+  // empty if none.
   std::string Prepare(const TOptions& options, bool standard_output_closed);
 
-  // Writes every file's body into its temporary file, then standard output; then, with every
-  // asynchronous signal held, puts the files in place. An interrupt that comes before that ends
-  // the program (EndInterrupted) with no file put in place. Returns the first error, empty on
-  // success.
+  // Writes every file's body into its temporary file, then standard output; then, holding the
+  // locks of the files' folders (FolderLocks) and every asynchronous signal, puts the files in
+  // place, and removes the temporary files that killed runs left in those folders. An interrupt
+  // that comes before that ends the program (EndInterrupted) with no file put in place. Returns
+  // the first error, empty on success.
   std::string Write(const TRunResults& results) const;
 
   struct TOutputEntry;
@@ -56,6 +59,7 @@ class Outputs {
   };
 
   std::string CheckFiles(bool uses_standard_output) const;
+  std::string PutInPlace() const;
   std::string WriteStandardOutput(const TRunResults& results) const;
 
   std::vector<TFile> files_;

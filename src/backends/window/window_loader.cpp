@@ -19,7 +19,7 @@ std::string DlError() {
 }  // namespace
 
 std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std::string& error) {
-  options.VideoDriver = ReachableWindowSystem(ProcessWindowEnvironment());
+  options.VideoDriver = UsableWindowSystem(ProcessWindowEnvironment());
   if (options.VideoDriver == nullptr) return nullptr;
   const std::filesystem::path path = BesideProgram(MEASDEMO_WINDOW_MODULE, error);
   if (path.empty()) return nullptr;
