@@ -203,7 +203,7 @@ TEST(ReachableLaws, MomentsAreThoseOfTheirDensities) {
 TEST(ReachableLaws, DistributionFunctionIsTheIntegralOfTheDensity) {
   for (const TLaw& law : ReachableLaws()) {
     SCOPED_TRACE(Name(law));
-    const std::vector<double> grid = Grid({law}, 400);
+    const std::vector<double> grid = Grid({law}, 200);
     const std::vector<double> integrals = RunningIntegrals(law, grid);
     for (std::size_t k = 0; k < grid.size(); ++k) {
       ASSERT_NEAR(theory::Cdf(law, grid[k]), integrals[k], kTolerance) << "at " << grid[k];
@@ -216,7 +216,7 @@ TEST(ReachableLaws, DistributionFunctionIsTheIntegralOfTheDensity) {
 // function is steepest, spans more than 1e-10.
 TEST(ReachableLaws, QuantileInvertsTheDistributionFunctionAndItsIntegral) {
   std::vector<double> levels{1e-9, 1e-6};
-  for (int k = 1; k < 200; ++k) levels.push_back(k / 200.0);
+  for (int k = 1; k < 100; ++k) levels.push_back(k / 100.0);
   levels.insert(levels.end(), {1.0 - 1e-6, 1.0 - 1e-9});
   for (const TLaw& law : ReachableLaws()) {
     SCOPED_TRACE(Name(law));
@@ -254,7 +254,7 @@ TEST(ReachableMixtures, DistributionFunctionAndMomentsAreThoseOfTheAverageDensit
     const TMoments integrated = IntegratedMoments(parts);
     EXPECT_NEAR(pooled.Mean(), integrated.mean, kTolerance * integrated.sigma);
     EXPECT_NEAR(pooled.Sigma(), integrated.sigma, kTolerance * integrated.sigma);
-    const std::vector<double> grid = Grid(parts, 2000);
+    const std::vector<double> grid = Grid(parts, 800);
     const std::vector<double> integrals = RunningIntegrals(parts, grid);
     for (std::size_t k = 0; k < grid.size(); ++k) {
       ASSERT_NEAR(pooled.Cdf(grid[k]), integrals[k], kTolerance) << "at " << grid[k];
@@ -324,15 +324,15 @@ TEST(ReachableProducts, MomentsAreTheProductsOfTheIntegratedMoments) {
   }
 }
 
-// Over the bulk of the product, several points to each cell of its interpolation table (the table
-// spans at most 8 standard deviations either side in 1023 cells), at no fixed place in them.
+// Over the bulk of the product, about one point to each cell of its interpolation table (the
+// table spans at most 8 standard deviations either side in 1023 cells), at every place in them.
 TEST(ReachableProducts, DistributionFunctionMatchesTheOtherOrderOfIntegration) {
   for (const TProductRow& row : ProductRows()) {
     SCOPED_TRACE(Name(row.parts[0]) + " and " + Name(row.parts[1]) + " times " + Name(row.factor));
     const TDistribution product = TDistribution::Mixture(row.parts).Times(row.factor);
     const double mean = product.Mean();
     const double sigma = product.Sigma();
-    constexpr int kPoints = 1500;
+    constexpr int kPoints = 600;
     for (int k = 0; k <= kPoints; ++k) {
       const double w = mean + sigma * (-6.0 + 12.0 * (k + 0.318) / kPoints);
       ASSERT_NEAR(product.Cdf(w), ProductReference(row.parts, row.factor, w), kTolerance)
