@@ -326,19 +326,24 @@ TEST(ReachableProducts, MomentsAreTheProductsOfTheIntegratedMoments) {
 
 // Over the bulk of the product, about one point to each cell of its interpolation table (the
 // table spans at most 8 standard deviations either side in 1023 cells), at every place in them.
-TEST(ReachableProducts, DistributionFunctionMatchesTheOtherOrderOfIntegration) {
-  for (const TProductRow& row : ProductRows()) {
-    SCOPED_TRACE(Name(row.parts[0]) + " and " + Name(row.parts[1]) + " times " + Name(row.factor));
-    const TDistribution product = TDistribution::Mixture(row.parts).Times(row.factor);
-    const double mean = product.Mean();
-    const double sigma = product.Sigma();
-    constexpr int kPoints = 600;
-    for (int k = 0; k <= kPoints; ++k) {
-      const double w = mean + sigma * (-6.0 + 12.0 * (k + 0.318) / kPoints);
-      ASSERT_NEAR(product.Cdf(w), ProductReference(row.parts, row.factor, w), kTolerance)
-          << "at " << w;
-    }
+// One test a row, each a while under an emulator, so that they run side by side.
+class ReachableProduct : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ReachableProduct, DistributionFunctionMatchesTheOtherOrderOfIntegration) {
+  const TProductRow row = ProductRows()[GetParam()];
+  SCOPED_TRACE(Name(row.parts[0]) + " and " + Name(row.parts[1]) + " times " + Name(row.factor));
+  const TDistribution product = TDistribution::Mixture(row.parts).Times(row.factor);
+  const double mean = product.Mean();
+  const double sigma = product.Sigma();
+  constexpr int kPoints = 600;
+  for (int k = 0; k <= kPoints; ++k) {
+    const double w = mean + sigma * (-6.0 + 12.0 * (k + 0.318) / kPoints);
+    ASSERT_NEAR(product.Cdf(w), ProductReference(row.parts, row.factor, w), kTolerance)
+        << "at " << w;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReachableProduct,
+                         testing::Range(std::size_t{0}, ProductRows().size()));
 
 }  // namespace
