@@ -190,6 +190,7 @@ graph::Surface* WindowScreen::OpenScreen() {
   // otherwise parse the locale's whole table at start-up, which takes longer than all the
   // drawing. Nothing else runs yet that could read the environment meanwhile.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
+  IgnoreWakeUpsOfAGoneWindow();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!ShowsAWindow(SDL_GetCurrentVideoDriver()) || !OpenWindow()) {
     CloseWindow();

@@ -14,4 +14,8 @@ void AwaitX11(SDL_Window* window);
 // `display_lost`, which must not return, instead of X's own message and exit. nullptr: exit code 1.
 void WatchX11Connection(void (*display_lost)());
 
+// Lets pass the X error of a wake-up event that the window system library sends to its window as
+// the window is destroyed at the end of a run. Called before the library is started.
+void IgnoreWakeUpsOfAGoneWindow();
+
 }  // namespace backends::window
