@@ -104,6 +104,15 @@ std::string Placement(const Real& exact) {
   return mpfr_sgn(offset.get()) > 0 ? "above halfway" : "below halfway";
 }
 
+// z += d, for a small d of either sign.
+void AddSmall(Integer& z, long d) {
+  if (d >= 0) {
+    mpz_add_ui(z.get(), z.get(), static_cast<unsigned long>(d));
+  } else {
+    mpz_sub_ui(z.get(), z.get(), static_cast<unsigned long>(-d));
+  }
+}
+
 std::mt19937_64 random_source(20240521);
 
 std::uint64_t Random64() {
@@ -155,6 +164,15 @@ void WithEverySign(const Real& a, const Real& b, Add add) {
   }
 }
 
+// The operation on A 2^ea and B 2^eb, with every sign of the two.
+void AddWithEverySign(char op, const Integer& a, long ea, const Integer& b, long eb,
+                      const char* what) {
+  Real x(kExtendedBits), y(kExtendedBits);
+  SetScaled(x, a.get(), ea);
+  SetScaled(y, b.get(), eb);
+  WithEverySign(x, y, [&](const Real& sx, const Real& sy) { AddArithmetic(op, sx, sy, what); });
+}
+
 // Products with an exact tie: odd significands of 33 and 32 bits whose product has 65, the
 // last of them the halfway bit, with an even and with an odd kept part.
 void MakeTiedProducts() {
@@ -166,11 +184,7 @@ void MakeTiedProducts() {
       mpz_mul(product.get(), a.get(), b.get());
       if (mpz_sizeinbase(product.get(), 2) != 65) continue;
       if (static_cast<int>(mpz_tstbit(product.get(), 1)) != parity) continue;
-      Real x(kExtendedBits), y(kExtendedBits);
-      SetScaled(x, a.get(), -20);
-      SetScaled(y, b.get(), -40);
-      WithEverySign(x, y,
-                    [&](const Real& sx, const Real& sy) { AddArithmetic('*', sx, sy, "product"); });
+      AddWithEverySign('*', a, -20, b, -40, "product");
       break;
     }
   }
@@ -187,21 +201,13 @@ void MakeNearlyTiedProducts() {
       Integer inverse, b, target, product;
       mpz_invert(inverse.get(), a.get(), two64.get());
       mpz_ui_pow_ui(target.get(), 2, 63);
-      if (d >= 0) {
-        mpz_add_ui(target.get(), target.get(), static_cast<unsigned long>(d));
-      } else {
-        mpz_sub_ui(target.get(), target.get(), static_cast<unsigned long>(-d));
-      }
+      AddSmall(target, d);
       mpz_mul(b.get(), inverse.get(), target.get());
       mpz_mod(b.get(), b.get(), two64.get());
       if (mpz_sizeinbase(b.get(), 2) != 64) continue;
       mpz_mul(product.get(), a.get(), b.get());
       if (mpz_sizeinbase(product.get(), 2) != 128) continue;
-      Real x(kExtendedBits), y(kExtendedBits);
-      SetScaled(x, a.get(), -63);
-      SetScaled(y, b.get(), -60);
-      WithEverySign(x, y,
-                    [&](const Real& sx, const Real& sy) { AddArithmetic('*', sx, sy, "product"); });
+      AddWithEverySign('*', a, -63, b, -60, "product");
       break;
     }
   }
@@ -221,18 +227,10 @@ void MakeQuotients() {
       mpz_mod(odd.get(), odd.get(), two65.get());  // 2Q + 1
       if (mpz_sizeinbase(odd.get(), 2) != 65) continue;
       mpz_mul(numerator.get(), odd.get(), b.get());
-      if (r >= 0) {
-        mpz_add_ui(numerator.get(), numerator.get(), static_cast<unsigned long>(r));
-      } else {
-        mpz_sub_ui(numerator.get(), numerator.get(), static_cast<unsigned long>(-r));
-      }
+      AddSmall(numerator, r);
       mpz_tdiv_q_2exp(a.get(), numerator.get(), 65);
       if (mpz_sizeinbase(a.get(), 2) != 64) continue;
-      Real x(kExtendedBits), y(kExtendedBits);
-      SetScaled(x, a.get(), -40);
-      SetScaled(y, b.get(), -66);
-      WithEverySign(
-          x, y, [&](const Real& sx, const Real& sy) { AddArithmetic('/', sx, sy, "quotient"); });
+      AddWithEverySign('/', a, -40, b, -66, "quotient");
       break;
     }
   }
@@ -286,11 +284,7 @@ void MakeRoots() {
     }
     Integer a;
     mpz_mul(a.get(), x.get(), x.get());
-    if (r >= 0) {
-      mpz_add_ui(a.get(), a.get(), static_cast<unsigned long>(r));
-    } else {
-      mpz_sub_ui(a.get(), a.get(), static_cast<unsigned long>(-r));
-    }
+    AddSmall(a, r);
     mpz_tdiv_q_2exp(a.get(), a.get(), 66);
     Real value(kExtendedBits), zero(kExtendedBits);
     SetScaled(value, a.get(), -62);
