@@ -29,6 +29,8 @@ test_packages=(
   emscripten googletest                        # the WebAssembly build, its tests under node
   g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu
   libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64  # ... and its libraries (multiarch)
+  libseccomp-dev libseccomp-dev:arm64          # the outputs on a file system without unnamed files
+  libmpfr-dev libmpfr-dev:arm64                # the extended precision's reference results
   chromium                                     # the page in a real browser (driven from npm's puppeteer-core)
   lintian desktop-file-utils appstream         # the package's checks
 )

@@ -153,6 +153,26 @@ void InsertPoint(std::vector<double>& points, double x) {
   points.insert(std::upper_bound(points.begin(), points.end(), x), x);
 }
 
+// Splits the panel that holds x at x, and divides the wider of its two parts in doubling steps
+// away from x, each step as wide as the narrower part: where x falls just short of the panel's
+// end, that end (an edge of the part's density) lies just beyond the wider part, whose nodes
+// would otherwise meet its singularity or corner at a small fraction of their spacing.
+void InsertGraded(std::vector<double>& points, double x) {
+  if (!(x > points.front() && x < points.back())) return;
+  const auto after = std::upper_bound(points.begin(), points.end(), x);
+  const double p = *(after - 1);
+  const double q = *after;
+  const double narrow = std::min(x - p, q - x);
+  const double side = x - p > q - x ? -1.0 : 1.0;
+  std::vector<double> added{x};
+  for (double step = narrow; step < std::max(x - p, q - x) / 2.0 && added.size() < kMostPieces;
+       step *= 2.0) {
+    added.push_back(added.back() + side * step);
+  }
+  std::sort(added.begin(), added.end());
+  points.insert(after, added.begin(), added.end());
+}
+
 // The points of a panel [p, q] with one end at 0, halving towards 0 for as long as the law has
 // mass to speak of there: the factor's distribution function of w / x changes over a constant
 // ratio of x, which such a panel covers infinitely often.
@@ -169,7 +189,9 @@ void AppendHalvings(const TLaw& law, double p, double q, std::vector<double>& re
   refined.insert(refined.end(), near_to_far.begin(), near_to_far.end() - 1);
 }
 
-// Splits every panel so that it spans at most `relative` of its distance from 0.
+// Splits every panel (none spans 0) so that each piece spans at most `relative` of its distance
+// from 0: in equal ratios, so that a panel from near 0 to far from it is divided finely where it
+// is near.
 std::vector<double> Refined(const TLaw& law, const std::vector<double>& points, double relative) {
   std::vector<double> refined;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -179,10 +201,11 @@ std::vector<double> Refined(const TLaw& law, const std::vector<double>& points, 
       AppendHalvings(law, p, q, refined);
       continue;
     }
-    const double nearest = std::min(std::fabs(p), std::fabs(q));
-    const double share = p < 0.0 && q > 0.0 ? 1.0 : (q - p) / nearest / relative;
+    const double ratio = q / p;
+    const double share = std::log(std::max(ratio, 1.0 / ratio)) / std::log1p(relative);
     const int pieces = std::clamp(static_cast<int>(std::ceil(share)), 1, kMostPieces);
-    for (int k = 0; k < pieces; ++k) refined.push_back(p + (q - p) * k / pieces);
+    for (int k = 0; k < pieces; ++k)
+      refined.push_back(p * std::pow(ratio, static_cast<double>(k) / pieces));
   }
   if (!points.empty()) refined.push_back(points.back());
   return refined;
@@ -202,11 +225,16 @@ void ForEachNode(const TLaw& law, const std::vector<double>& points, Visit visit
   }
 }
 
-// P(x * T <= w) for the factor law T.
-double ProductBelow(const TLaw& factor, double w, double x) {
-  if (x > 0.0) return Cdf(factor, w / x);
-  if (x < 0.0) return 1.0 - Cdf(factor, w / x);
+// P(x * T <= w) for a law T with the distribution function `cdf`.
+template <typename DistributionFunction>
+double ProductBelow(DistributionFunction cdf, double w, double x) {
+  if (x > 0.0) return cdf(w / x);
+  if (x < 0.0) return 1.0 - cdf(w / x);
   return w >= 0.0 ? 1.0 : 0.0;
+}
+
+double ProductBelow(const TLaw& factor, double w, double x) {
+  return ProductBelow([&factor](double y) { return Cdf(factor, y); }, w, x);
 }
 
 double CoefficientOfVariation(const TLaw& law) {
@@ -385,12 +413,22 @@ TDistribution TDistribution::Times(const TLaw& factor) const {
   product.has_factor_ = true;
   product.factor_ = factor;
   const bool smooth = SmoothCdf(factor);
+  // The integral goes over the law of least relative spread: the other one's distribution
+  // function at w / x then changes over many of its panels rather than within one.
+  product.narrowest_part_ = parts_.front();
+  for (const TLaw& part : parts_) {
+    if (CoefficientOfVariation(part) < CoefficientOfVariation(product.narrowest_part_)) {
+      product.narrowest_part_ = part;
+    }
+  }
+  product.over_factor_ =
+      CoefficientOfVariation(factor) < CoefficientOfVariation(product.narrowest_part_);
   const double share = 1.0 / static_cast<double>(parts_.size());
   double low = kInfinity;
   double high = -kInfinity;
   const std::vector<double> factor_reach = PanelPoints(factor);
   for (const TLaw& part : parts_) {
-    if (smooth) {
+    if (smooth && !product.over_factor_) {
       ForEachNode(part, ProductPanels(part, factor), [&](double x, double weight) {
         product.node_x_.push_back(x);
         product.node_weight_.push_back(weight * share);
@@ -413,15 +451,14 @@ TDistribution TDistribution::Times(const TLaw& factor) const {
     product.table_.push_back(
         product.IntegratedCdf(low + product.table_step_ * static_cast<double>(k)));
   }
-  // A factor with corners can give the product corners too: the cells where the interpolation
-  // misses the integral at their middle take the integral itself.
-  if (!smooth) {
-    product.exact_cells_.assign(kTableSize, false);
-    for (std::size_t k = 1; k + 2 < kTableSize; ++k) {
-      const double middle = low + product.table_step_ * (static_cast<double>(k) + 0.5);
-      product.exact_cells_[k] =
-          std::fabs(product.Interpolated(k, 0.5) - product.IntegratedCdf(middle)) > kCellTolerance;
-    }
+  // A factor with corners gives the product corners too, and so does a part whose support ends
+  // at or near 0 (its edge times any factor value lies there): the cells where the
+  // interpolation misses the integral at their middle take the integral itself.
+  product.exact_cells_.assign(kTableSize, false);
+  for (std::size_t k = 1; k + 2 < kTableSize; ++k) {
+    const double middle = low + product.table_step_ * (static_cast<double>(k) + 0.5);
+    product.exact_cells_[k] =
+        std::fabs(product.Interpolated(k, 0.5) - product.IntegratedCdf(middle)) > kCellTolerance;
   }
   return product;
 }
@@ -443,16 +480,18 @@ double TDistribution::Sigma() const {
   return std::sqrt(std::max(0.0, second - Square(Mean())));
 }
 
+double TDistribution::MixtureCdf(double x) const {
+  double below = 0.0;
+  for (const TLaw& part : parts_) below += theory::Cdf(part, x);
+  return below / static_cast<double>(parts_.size());
+}
+
 double TDistribution::Cdf(double x) const {
-  if (!has_factor_) {
-    double below = 0.0;
-    for (const TLaw& part : parts_) below += theory::Cdf(part, x);
-    return below / static_cast<double>(parts_.size());
-  }
+  if (!has_factor_) return MixtureCdf(x);
   const double position = (x - table_from_) / table_step_;
   if (table_.empty() || !(position >= 1.0 && position < kTableSize - 2.0)) return IntegratedCdf(x);
   const auto k = static_cast<std::size_t>(position);
-  if (!exact_cells_.empty() && exact_cells_[k]) return IntegratedCdf(x);
+  if (exact_cells_[k]) return IntegratedCdf(x);
   return std::clamp(Interpolated(k, position - static_cast<double>(k)), 0.0, 1.0);
 }
 
@@ -464,6 +503,7 @@ double TDistribution::Interpolated(std::size_t k, double t) const {
 }
 
 double TDistribution::IntegratedCdf(double x) const {
+  if (over_factor_) return IntegratedOverFactor(x);
   const double share = 1.0 / static_cast<double>(parts_.size());
   double below = 0.0;
   if (!node_x_.empty()) {
@@ -475,12 +515,28 @@ double TDistribution::IntegratedCdf(double x) const {
   for (const TLaw& part : parts_) {
     std::vector<double> points = ProductPanels(part, factor_);
     for (const double corner : Corners(factor_)) {
-      if (corner != 0.0) InsertPoint(points, x / corner);
+      if (corner != 0.0) InsertGraded(points, x / corner);
     }
     ForEachNode(part, points, [&](double at, double weight) {
       below += weight * share * ProductBelow(factor_, x, at);
     });
   }
+  return std::clamp(below, 0.0, 1.0);
+}
+
+// The other order of integration: over the factor's density, with the mixture's distribution
+// function at x / t, whose corners fall where x / t meets a corner of a part.
+double TDistribution::IntegratedOverFactor(double x) const {
+  std::vector<double> points = ProductPanels(factor_, narrowest_part_);
+  for (const TLaw& part : parts_) {
+    for (const double corner : Corners(part)) {
+      if (corner != 0.0) InsertGraded(points, x / corner);
+    }
+  }
+  double below = 0.0;
+  const auto mixture = [this](double y) { return MixtureCdf(y); };
+  ForEachNode(factor_, points,
+              [&](double t, double weight) { below += weight * ProductBelow(mixture, x, t); });
   return std::clamp(below, 0.0, 1.0);
 }
 

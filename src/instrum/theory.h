@@ -48,24 +48,31 @@ class TDistribution {
   double Sigma() const;
   // The distribution function; for a product integrated numerically, to within 1e-6, and
   // interpolated from a table of integrated values made once, except where the interpolation
-  // would miss (the corners that a factor with corners can give the product).
+  // would miss (the corners that a factor with corners, or a part with an edge near 0, give the
+  // product).
   double Cdf(double x) const;
   // For a product: the integral at x itself, without the table.
   double IntegratedCdf(double x) const;
 
  private:
   double Interpolated(std::size_t cell, double t) const;
+  double MixtureCdf(double x) const;
+  double IntegratedOverFactor(double x) const;
 
   std::vector<TLaw> parts_;
   bool has_factor_ = false;
   TLaw factor_;
+  // A factor of less relative spread than every part is integrated over instead of the parts,
+  // with panels as fine as the narrowest part needs.
+  bool over_factor_ = false;
+  TLaw narrowest_part_;
   // For a product with a smooth factor: the quadrature nodes of every part (value, and weight
   // times density), the same for every x, and the table of the distribution function at
   // `table_size` equally spaced points from table_from_ in steps of table_step_.
   std::vector<double> node_x_;
   std::vector<double> node_weight_;
   std::vector<double> table_;
-  std::vector<bool> exact_cells_;  // with a factor that has corners: cells not interpolated
+  std::vector<bool> exact_cells_;  // cells not interpolated
   double table_from_ = 0.0;
   double table_step_ = 0.0;
 };

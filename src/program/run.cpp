@@ -126,6 +126,9 @@ void EndCompleteHeadlessRun() {
 
 // Everything is checked, and every output file's temporary file made, before anything runs.
 TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
+  // --help's and --version's text would go to the /dev/null that stands in for a closed standard
+  // output: a failed stream makes them a failed write instead.
+  if (standard_output_closed) std::cout.setstate(std::ios::badbit);
   const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
   const auto& options = std::get<TOptions>(parsed);

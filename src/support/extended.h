@@ -87,7 +87,7 @@ class Extended {
   }
   // The binary128 exponential, itself rounded; the 80-bit library's result is not correctly
   // rounded either, so the two may differ in the last bit of the 64 (the tests compare them).
-  friend Extended Exp(Extended a) { return Extended(std::exp(a.v_)); }
+  friend Extended Exp(Extended a) { return Extended(Binary128Exp(a.v_)); }
   friend Extended Abs(Extended a) { return Exact(a.v_ < 0 ? -a.v_ : a.v_); }
 
   friend constexpr bool operator==(const Extended& a, const Extended& b) = default;
@@ -113,6 +113,29 @@ class Extended {
     const TBits b = BitCast<TBits>(v);
     return Finite(b) && (b.low & kDropped) == kHalf;
   }
+#if defined(__EMSCRIPTEN__)
+  // The WebAssembly C library's binary128 exponential is its double one, thousands of units off
+  // in the last of the 64 bits. This one takes x = k ln 2 + r, ln 2 in two parts (the first with
+  // bits to spare, so that k times it is exact), and sums the Taylor series of exp(r), |r| below
+  // 0.35, in binary128: within a few units of its 113 bits.
+  static long double Binary128Exp(long double x) {
+    constexpr long double kLn2High = 0x1.62e42fefa39ef35793c767300000p-1L;  // 98 bits
+    constexpr long double kLn2Low = 0x1.f97b57a079a193394c5b16c5068cp-103L;
+    constexpr long double kLog2E = 0x1.71547652b82fe1777d0ffda0d23ap+0L;
+    constexpr int kTerms = 26;  // 0.35^27 / 27! is below 2^-120
+    if (!(x > -11500.0L)) return x != x ? x : 0.0L;
+    if (x > 11357.0L) return __builtin_huge_vall();
+    const long double k = std::nearbyint(x * kLog2E);
+    const long double r = (x - k * kLn2High) - k * kLn2Low;
+    long double sum = 1.0L;
+    for (int n = kTerms; n >= 1; --n) sum = 1.0L + r * sum / n;
+    return std::ldexp(sum, static_cast<int>(k));
+  }
+#else
+  static long double Binary128Exp(long double x) {
+    return std::exp(x);
+  }
+#endif
   static long double SumError(long double a, long double b, long double sum) {
     const long double bPart = sum - a;
     return (a - (sum - bPart)) + (b - bPart);

@@ -23,13 +23,14 @@ export DISPLAY=$xvfb_display
 "$program" --screenshot "$work/expected.png" --clock "$clock" --mute --no-wait ||
   fail "the headless reference run failed"
 
-# Starts the program in a window, in the background; sets run_pid and window.
+# Starts the program in a window, in the background; sets run_pid, program_pid and window. With
+# stop_at_map=--stop set, the program is stopped the moment its window is mapped.
 start_window_run() {
   local name=$1
   shift
-  timeout --kill-after=2 60 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
+  timeout --kill-after=2 120 "$@" --scale 1 --clock "$clock" --mute >"$work/$name.out" 2>"$work/$name.err" &
   run_pid=$!
-  find_window "$name"
+  find_window "$name" "${stop_at_map:-}"
 }
 
 # Waits until the window shows the reference screen: the drawing is then complete.
@@ -37,22 +38,13 @@ wait_for_final_screen() {
   wait_for_screen "$1" "$work/expected.png"
 }
 
-# Sends the key until the run ends (a key sent during the closing tone is flushed, as keys typed
-# before the wait are); expects the exit code.
-press_until_end() {
-  local name=$1 key=$2 expected=$3
-  for _ in $(seq 10); do
-    kill -0 "$run_pid" 2>/dev/null || break
-    xdotool key --window "$window" "$key"
-    sleep 0.5
-  done
-  expect_end "$name" "$expected"
-}
-
 # A key typed while the plots are drawn (or the tone sounds, 300 ms at least) is discarded when
-# the wait begins: the run must go on until a new key comes.
-start_window_run key "$program"
-xdotool key --window "$window" x
+# the wait begins: the run must go on until a new key comes. The key is typed while the program
+# stands stopped at the mapping of its window, so that it comes before the wait however slowly
+# the machine runs.
+stop_at_map=--stop start_window_run key "$program"
+send_key x
+kill -CONT "$program_pid"
 wait_for_final_screen key
 sleep 1
 kill -0 "$run_pid" 2>/dev/null || fail "key: a key typed before the final wait ended it"

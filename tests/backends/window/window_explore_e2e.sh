@@ -22,14 +22,14 @@ export DISPLAY=$xvfb_display
 "$program" --explore --keys T --screenshot "$work/theory.png" --clock "$clock" --mute ||
   fail "the headless reference run with T failed"
 
-timeout --kill-after=2 60 "$program" --explore --scale 1 --clock "$clock" --mute \
+timeout --kill-after=2 120 "$program" --explore --scale 1 --clock "$clock" --mute \
   >"$work/run.out" 2>"$work/run.err" &
 run_pid=$!
 find_window run
 wait_for_screen first "$work/first.png"
-xdotool key --window "$window" t
+send_key t
 wait_for_screen theory "$work/theory.png"
-xdotool key --window "$window" q
+send_key q
 expect_end run 0
 
 echo "PASS"

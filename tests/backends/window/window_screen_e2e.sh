@@ -39,7 +39,7 @@ window_size() {
 start_run() {
   local name=$1
   shift
-  timeout --kill-after=2 60 "$program" --clock "$clock" "$@" >"$work/$name.out" \
+  timeout --kill-after=2 120 "$program" --clock "$clock" "$@" >"$work/$name.out" \
     2>"$work/$name.err" &
   run_pid=$!
   find_window "$name"
@@ -86,7 +86,7 @@ xdotool windowmove "$window" 0 0  # all of it on the desktop, where its pixels c
 while read -r how size scale; do
   case "$how" in
     resize) xdotool windowsize "$window" "${size%x*}" "${size#*x}" ;;
-    *) xdotool key --window "$window" "$how" ;;
+    *) send_key "$how" ;;
   esac
   wait_for_screen "resize ($how to $size)" "$(framed "$scale" "$size")"
 done <<'ROWS'
@@ -98,8 +98,7 @@ alt+KP_Enter 1600x1200 2
 F11 1500x1100 2
 resize 641x481 1
 ROWS
-xdotool key --window "$window" space 2>/dev/null
-expect_end resize 0
+press_until_end resize space 0
 
 # --- Nothing but the program's own lines -----------------------------------------------------
 mkdir -p "$work/runtime" || fail "cannot make $work/runtime"
@@ -159,22 +158,25 @@ done
 
 # --- Keys typed before the final wait --------------------------------------------------------
 # Keys typed all through the drawing and into the closing tone are dropped when the wait begins.
-# The tone's device is opened as it starts; keys go on until 100 ms into its 300 ms.
+# The tone's device is opened as it starts; a watcher stops the program the moment the device's
+# file appears, so that the last key goes in while the tone has its whole 300 ms still to sound,
+# however slowly the machine runs.
 rm -f "$work/tone.raw"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tone.raw" start_run type-ahead
-for _ in $(seq 500); do
-  xdotool key --window "$window" x 2>/dev/null
-  [ -e "$work/tone.raw" ] && break
-  sleep 0.01
-done
+(
+  while [ ! -e "$work/tone.raw" ] && kill -0 "$program_pid" 2>/dev/null; do :; done
+  kill -STOP "$program_pid"
+) &
+watcher=$!
+while kill -0 "$watcher" 2>/dev/null; do send_key x; done
+wait "$watcher"
 [ -e "$work/tone.raw" ] || fail "type-ahead: the tone did not start"
-sleep 0.05
-xdotool key --window "$window" y 2>/dev/null
+send_key y
+kill -CONT "$program_pid"
 wait_for_screen type-ahead "$(framed 2 1280x960)"
 sleep 1
 kill -0 "$run_pid" 2>/dev/null || fail "type-ahead: keys typed before the final wait ended it"
-xdotool key --window "$window" space 2>/dev/null
-expect_end type-ahead 0
+press_until_end type-ahead space 0
 
 # --- A display that goes away ----------------------------------------------------------------
 # The X server ends, or cuts the program off: the program's own line and exit code 4.
