@@ -18,8 +18,6 @@
 #include "files/output_file.h"
 #include "files/temporary_names.h"
 #include "files/wav.h"
-#include "graph/graph.h"
-#include "platform/ports.h"
 #include "program/clock_reading.h"
 #include "program/exit_code.h"
 #include "program/explore_options.h"
@@ -29,6 +27,7 @@
 #include "program/options.h"
 #include "program/outputs.h"
 #include "program/scenario.h"
+#include "program/wiring.h"
 
 namespace program {
 namespace {
@@ -52,10 +51,7 @@ void Warn(const char* line) {
 }
 
 std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
-  if (options.Headless()) {
-    bios::SetSleeper(NoSleep);
-    return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
-  }
+  if (options.Headless()) return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
   std::string error;
   std::unique_ptr<devices::Backend> window =
       backends::LoadWindowBackend({.Scale = options.Scale,
@@ -82,8 +78,7 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
   std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
   std::optional<GuardedBackend> backend;
   if (chosen) backend.emplace(std::move(chosen), options.Wav.empty() ? nullptr : &recording);
-  graph::SetDisplay(backend ? &backend->display() : nullptr);
-  platform::SetAudioSink(backend ? backend->audio() : nullptr);
+  WireBackend(backend ? &*backend : nullptr, options.Headless() ? NoSleep : nullptr);
 
   std::optional<TInstruments> parts;
   std::optional<std::string> explore_report;
