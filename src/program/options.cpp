@@ -149,18 +149,8 @@ constexpr std::string_view kExamples[] = {
     "measdemo --explore --keys \"T I 2\" --screenshot theory.png --no-wait",
 };
 
-constexpr std::string_view kExitCodes[] = {
-    "0    the demonstration ran to its end: a key was pressed or the window closed",
-    "1    no window can be opened here (try --screenshot)",
-    "2    a bad command line or an output that cannot be created; nothing ran",
-    "3    an output could not be written",
-    "4    the window's display went away",
-    "5    out of memory",
-    "200  floating-point division by zero in the program's own arithmetic",
-    "205  floating-point overflow in the program's own arithmetic",
-    "207  floating-point invalid operation in the program's own arithmetic",
-    "255  Ctrl-C, SIGTERM or SIGHUP",
-};
+// The column in which the exit codes' meanings start, after the code.
+constexpr std::size_t kExitCodeWidth = 5;
 
 // `text` as lines of at most kHelpWidth characters, each starting with `indent` spaces.
 std::string Wrapped(std::string_view text, std::size_t indent) {
@@ -458,7 +448,11 @@ std::string HelpText() {
   text += "\nExamples:\n";
   AppendIndented(text, kExamples);
   text += "\nExit codes:\n";
-  AppendIndented(text, kExitCodes);
+  for (const TExitCodeMeaning& meaning : kExitCodeMeanings) {
+    std::string code = std::to_string(ToInt(meaning.Code));
+    code.resize(kExitCodeWidth, ' ');
+    text.append("  ").append(code).append(meaning.When).append("\n");
+  }
   return text;
 }
 
