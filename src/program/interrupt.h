@@ -7,9 +7,6 @@
 #pragma once
 
 #include <csignal>
-#include <string_view>
-
-#include "program/exit_code.h"
 
 namespace program {
 
@@ -21,12 +18,7 @@ void InstallInterruptHandlers();
 // Set by the handler; backends waiting for a key watch it.
 const volatile std::sig_atomic_t& InterruptRequest();
 
-// Ends the program at once, from any path that must not return: removes the output files'
-// temporary files, flushes standard output, writes `line` to `fd` and exits with `code`.
-[[noreturn]] void EndAtOnce(int fd, std::string_view line, TExitCode code);
-
-// Removes the output files' temporary files, writes "^C" and a line end and ends the program
-// with exit code 255.
+// Writes "^C" and a line end and ends the program at once with exit code 255.
 [[noreturn]] void EndInterrupted();
 
 // EndInterrupted if a request is in; otherwise returns.

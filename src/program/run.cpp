@@ -4,21 +4,18 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "backends/headless/headless.h"
 #include "backends/window/window_loader.h"
 #include "files/output_file.h"
-#include "files/temporary_names.h"
 #include "files/wav.h"
 #include "program/clock_reading.h"
+#include "program/ending.h"
 #include "program/exit_code.h"
 #include "program/explore_options.h"
 #include "program/faults.h"
@@ -46,8 +43,8 @@ void Warn(const char* line) {
 // Called from the window system's handler of a broken connection, which must not return. Nothing
 // has been put in place yet: output files are, only at the end of a complete run.
 [[noreturn]] void EndDisplayLost() {
-  EndAtOnce(STDERR_FILENO, "measdemo: the connection to the display was lost\n",
-            TExitCode::kDisplayLost);
+  EndAtOnce(TExitCode::kDisplayLost, STDERR_FILENO,
+            "measdemo: the connection to the display was lost\n");
 }
 
 std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
@@ -107,15 +104,13 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
   return TExitCode::kOk;
 }
 
-// The end of a complete headless run, all of whose files are in place: standard output and error
-// are flushed, and the process ends without the C++ runtime's static destructors (its streams and
-// locales), which cost a sizeable share of so short a run; the system reclaims the rest.
-// Sanitizer builds end normally, so that the leak check still runs.
+// The end of a complete headless run, all of whose files are in place: the process ends without
+// the C++ runtime's static destructors (its streams and locales), which cost a sizeable share of
+// so short a run; the system reclaims the rest. Sanitizer builds end normally, so that the leak
+// check still runs.
 void EndCompleteHeadlessRun() {
 #ifndef __SANITIZE_ADDRESS__
-  files::DiscardTemporaryFiles();
-  std::fflush(nullptr);
-  std::_Exit(ToInt(TExitCode::kOk));
+  EndAtOnce(TExitCode::kOk);
 #endif
 }
 
@@ -136,20 +131,12 @@ TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
   return code;
 }
 
-// One line without allocating: the allocation just failed.
-void ReportOutOfMemory() {
-  constexpr std::string_view kLine = "measdemo: out of memory\n";
-  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
-  static_cast<void>(written);
-}
-
-// When memory is so short that not even the exception can be made (its emergency reserve is
-// taken at start-up, and may be missing), or where it could not pass (a destructor, a noexcept
-// function), a failed allocation ends the program here instead of in std::terminate.
+// One line without allocating: the allocation just failed. Also where the exception could not
+// be made (its emergency reserve is taken at start-up, and may be missing) or could not pass (a
+// destructor, a noexcept function): a failed allocation ends the program here instead of in
+// std::terminate.
 [[noreturn]] void EndOutOfMemory() {
-  files::DiscardTemporaryFiles();
-  ReportOutOfMemory();
-  std::_Exit(ToInt(TExitCode::kOutOfMemory));
+  EndAtOnce(TExitCode::kOutOfMemory, STDERR_FILENO, "measdemo: out of memory\n");
 }
 
 }  // namespace
@@ -164,8 +151,7 @@ int Main(int argc, char** argv) {
   try {
     return ToInt(ParseAndRun(argc, argv, standard_output_closed));
   } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    return ToInt(TExitCode::kOutOfMemory);
+    EndOutOfMemory();
   }
 }
 
