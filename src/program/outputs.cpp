@@ -11,7 +11,6 @@
 #include "files/png.h"
 #include "files/quote.h"
 #include "files/signals_held.h"
-#include "graph/graph.h"
 #include "platform/cp866.h"
 #include "program/interrupt.h"
 
@@ -93,8 +92,8 @@ struct Outputs::TOutputEntry {
 
 namespace {
 
-std::string WriteScreenshot(const TRunResults&, std::FILE* file) {
-  return files::WritePngBody(graph::Screen(), file);
+std::string WriteScreenshot(const TRunResults& results, std::FILE* file) {
+  return files::WritePngBody(results.Screen, file);
 }
 
 std::string WriteTone(const TRunResults& results, std::FILE* file) {

@@ -9,6 +9,7 @@
 
 #include "files/output_file.h"
 #include "files/wav.h"
+#include "graph/surface.h"
 #include "program/options.h"
 #include "program/report.h"
 #include "program/scenario.h"
@@ -28,6 +29,7 @@ bool OccupyClosedStandardStreams();
 // What a run leaves for its outputs.
 struct TRunResults {
   const TInstruments& Parts;
+  const graph::Surface& Screen;  // as the run left it
   const files::WavRecorder& Recording;
   const std::string* Report = nullptr;  // the report's text; nullptr: ReportText(Parts)
 };

@@ -97,7 +97,8 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
   }
   EndIfInterrupted();
   const std::string* report = explore_report ? &*explore_report : nullptr;
-  if (const std::string error = outputs.Write({*parts, recording, report}); !error.empty()) {
+  if (const std::string error = outputs.Write({*parts, *backend->screen(), recording, report});
+      !error.empty()) {
     Complain(error);
     return TExitCode::kOutputFailed;
   }
