@@ -31,11 +31,10 @@ void Install(int signal, void (*handler)(int)) {
 }  // namespace
 
 void InstallInterruptHandlers() {
-  constexpr int kRequests[] = {SIGINT, SIGTERM, SIGHUP};
   constexpr int kFailedWrites[] = {SIGPIPE, SIGXFSZ};
   sigset_t handled;
   sigemptyset(&handled);
-  for (const int signal : kRequests) {
+  for (const int signal : kStopSignals) {
     Install(signal, OnInterrupt);
     sigaddset(&handled, signal);
   }

@@ -6,9 +6,13 @@
 // with an error that the program reports (exit code 3) rather than ending it unannounced.
 #pragma once
 
+#include <array>
 #include <csignal>
 
 namespace program {
+
+// The requests to end: Ctrl-C, a termination request, a hang-up.
+inline constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 // Installs the handlers, first thing, unblocks these signals, and makes every console output end
 // the program once a request is in. A signal that was ignored when the program started stays

@@ -1,5 +1,13 @@
-// measdemo: the teaching demonstration on the statistics of measurement.
+// measdemo: the teaching demonstration on the statistics of measurement. The native entry point:
+// it installs the handlers before anything else runs, and tells the run how this executable
+// reaches a window. Each executable of the program compiles it with the place of its window:
+// MEASDEMO_WINDOW_MODULE, the module it loads, or (linked statically, it cannot load one)
+// MEASDEMO_WINDOW_TWIN, the twin it hands window runs over to; both relative to its folder.
 #include "program/run.h"
+
+#if defined(MEASDEMO_WINDOW_MODULE)
+#include "backends/window/window_loader.h"
+#endif
 
 namespace {
 
@@ -13,8 +21,18 @@ void InstallHandlersFirst(int, char**, char**) {
 [[gnu::used, gnu::section(".preinit_array")]] void (*const install_handlers_first)(
     int, char**, char**) = InstallHandlersFirst;
 
+#if defined(MEASDEMO_WINDOW_MODULE)
+std::unique_ptr<devices::Backend> LoadWindow(const backends::TWindowOptions& options,
+                                             std::string& error) {
+  return backends::LoadWindowBackend(options, MEASDEMO_WINDOW_MODULE, error);
+}
+constexpr program::TWindowAccess kWindow{.Load = LoadWindow};
+#else
+constexpr program::TWindowAccess kWindow{.Twin = MEASDEMO_WINDOW_TWIN};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return program::Main(argc, argv);
+  return program::Main(argc, argv, kWindow);
 }

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "backends/headless/headless.h"
-#include "backends/window/window_loader.h"
 #include "files/output_file.h"
 #include "files/wav.h"
 #include "program/clock_reading.h"
@@ -20,6 +19,7 @@
 #include "program/explore_options.h"
 #include "program/faults.h"
 #include "program/guarded_backend.h"
+#include "program/handoff.h"
 #include "program/interrupt.h"
 #include "program/options.h"
 #include "program/outputs.h"
@@ -47,19 +47,24 @@ void Warn(const char* line) {
             "measdemo: the connection to the display was lost\n");
 }
 
-std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
+// The window that a window run goes to: one the executable loads, or none, for which
+// `window_error` says why (empty: no window system can be reached here).
+std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
+                                                const TWindowAccess& window,
+                                                std::string window_error) {
   if (options.Headless()) return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
-  std::string error;
-  std::unique_ptr<devices::Backend> window =
-      backends::LoadWindowBackend({.Scale = options.Scale,
-                                   .Mute = options.Mute,
-                                   .InterruptRequest = &InterruptRequest(),
-                                   .Warn = Warn,
-                                   .DisplayLost = EndDisplayLost},
-                                  error);
+  std::unique_ptr<devices::Backend> backend;
+  if (window.Load != nullptr) {
+    backend = window.Load({.Scale = options.Scale,
+                           .Mute = options.Mute,
+                           .InterruptRequest = &InterruptRequest(),
+                           .Warn = Warn,
+                           .DisplayLost = EndDisplayLost},
+                          window_error);
+  }
   // No window system at all is told by the failure line and the one line after it.
-  if (!window && !error.empty()) Complain(error);
-  return window;
+  if (!backend && !window_error.empty()) Complain(window_error);
+  return backend;
 }
 
 // The demonstration with the program's arithmetic trapping.
@@ -68,11 +73,12 @@ std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
   return Demonstrate(backend);
 }
 
-TExitCode Run(const TOptions& options, const Outputs& outputs) {
+TExitCode Run(const TOptions& options, const Outputs& outputs, const TWindowAccess& window,
+              const std::string& window_error) {
   InstallFaultHandler();
   if (options.Clock) FixClock(*options.Clock);
   files::WavRecorder recording;
-  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
+  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options, window, window_error);
   std::optional<GuardedBackend> backend;
   if (chosen) backend.emplace(std::move(chosen), options.Wav.empty() ? nullptr : &recording);
   WireBackend(backend ? &*backend : nullptr, options.Headless() ? NoSleep : nullptr);
@@ -115,11 +121,17 @@ void EndCompleteHeadlessRun() {
 #endif
 }
 
-// Everything is checked, and every output file's temporary file made, before anything runs.
-TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
+// Everything is checked, and every output file's temporary file made, before anything runs; a
+// window run that goes to the twin goes before the checks.
+TExitCode ParseAndRun(int argc, char** argv, const TWindowAccess& window,
+                      bool standard_output_closed) {
   const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
   const auto& options = std::get<TOptions>(parsed);
+  std::string window_error;
+  if (!options.Headless() && window.Twin != nullptr) {
+    window_error = HandOverWindowRun(argv, window.Twin);
+  }
   Outputs outputs;
   if (const std::string problem = outputs.Prepare(options, standard_output_closed);
       !problem.empty()) {
@@ -127,7 +139,7 @@ TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
     return TExitCode::kUsage;
   }
   EndIfInterrupted();
-  const TExitCode code = Run(options, outputs);
+  const TExitCode code = Run(options, outputs, window, window_error);
   if (code == TExitCode::kOk && options.Headless()) EndCompleteHeadlessRun();
   return code;
 }
@@ -147,10 +159,10 @@ void InstallHandlers() {
   std::set_new_handler(EndOutOfMemory);
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, const TWindowAccess& window) {
   const bool standard_output_closed = OccupyClosedStandardStreams();
   try {
-    return ToInt(ParseAndRun(argc, argv, standard_output_closed));
+    return ToInt(ParseAndRun(argc, argv, window, standard_output_closed));
   } catch (const std::bad_alloc&) {
     EndOutOfMemory();
   }

@@ -1,0 +1,61 @@
+#include "program/handoff.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "backends/window/beside_program.h"
+#include "backends/window/window_system.h"
+#include "program/interrupt.h"
+
+namespace program {
+namespace {
+
+// The stop requests, held across the handoff: one that comes meanwhile waits, through the exec,
+// until the twin's handlers are in place, and one that came already is raised again to wait the
+// same way. Without them the exec would drop a request caught just before it, and the default
+// action would end the twin before its handlers exist.
+class StopRequestsHeld {
+ public:
+  StopRequestsHeld() {
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (const int signal : kStopSignals) sigaddset(&requests, signal);
+    sigprocmask(SIG_BLOCK, &requests, &previous_);
+    if (InterruptRequest() != 0) RaiseOneHandled();
+  }
+  ~StopRequestsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  StopRequestsHeld(const StopRequestsHeld&) = delete;
+  StopRequestsHeld& operator=(const StopRequestsHeld&) = delete;
+
+ private:
+  // The first request that the program handles: an ignored one would be dropped.
+  static void RaiseOneHandled() {
+    for (const int signal : kStopSignals) {
+      struct sigaction action {};
+      if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+        std::raise(signal);
+        return;
+      }
+    }
+  }
+
+  sigset_t previous_{};
+};
+
+}  // namespace
+
+std::string HandOverWindowRun(char* const* argv, std::string_view twin) {
+  if (backends::ReachableWindowSystem(backends::ProcessWindowEnvironment()) == nullptr) return {};
+  std::string error;
+  const std::filesystem::path path = backends::BesideProgram(twin, error);
+  if (path.empty()) return error;
+  const StopRequestsHeld held;
+  execv(path.c_str(), argv);
+  return "cannot start the window program " + path.string() + ": " + std::strerror(errno);
+}
+
+}  // namespace program
