@@ -48,11 +48,15 @@ class StopRequestsHeld {
 
 }  // namespace
 
+// Weak, so that a probe build's own definition takes its place.
+[[gnu::weak]] void BeforeStopRequestsHeld() {}
+
 std::string HandOverWindowRun(char* const* argv, std::string_view twin) {
   if (backends::ReachableWindowSystem(backends::ProcessWindowEnvironment()) == nullptr) return {};
   std::string error;
   const std::filesystem::path path = backends::BesideProgram(twin, error);
   if (path.empty()) return error;
+  BeforeStopRequestsHeld();
   const StopRequestsHeld held;
   execv(path.c_str(), argv);
   return "cannot start the window program " + path.string() + ": " + std::strerror(errno);

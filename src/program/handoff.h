@@ -15,4 +15,9 @@ namespace program {
 // here (with an empty text) or when the twin cannot be started (with why).
 std::string HandOverWindowRun(char* const* argv, std::string_view twin);
 
+// A seam for test builds, called at the last moment before the stop requests are held for the
+// exec. The program's does nothing; a probe build of the tests links one that raises a stop
+// request there, which the twin must then receive.
+void BeforeStopRequestsHeld();
+
 }  // namespace program
