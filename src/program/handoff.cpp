@@ -9,6 +9,7 @@
 
 #include "backends/window/beside_program.h"
 #include "backends/window/window_system.h"
+#include "files/quote.h"
 #include "program/interrupt.h"
 
 namespace program {
@@ -59,7 +60,8 @@ std::string HandOverWindowRun(char* const* argv, std::string_view twin) {
   BeforeStopRequestsHeld();
   const StopRequestsHeld held;
   execv(path.c_str(), argv);
-  return "cannot start the window program " + path.string() + ": " + std::strerror(errno);
+  return "cannot start the window program " + files::Quoted(path.string()) + ": " +
+         std::strerror(errno);
 }
 
 }  // namespace program

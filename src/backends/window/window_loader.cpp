@@ -6,6 +6,7 @@
 
 #include "backends/window/beside_program.h"
 #include "backends/window/window_system.h"
+#include "files/quote.h"
 
 namespace backends {
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string DlError() {
   const char* text = dlerror();
-  return text != nullptr ? text : "unknown error";
+  return files::Quoted(text != nullptr ? text : "unknown error");
 }
 
 }  // namespace
@@ -35,7 +36,8 @@ std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std:
   const auto factory =
       reinterpret_cast<TWindowBackendFactory>(dlsym(loaded, kWindowBackendFactory));
   if (version == nullptr || factory == nullptr || version() != kWindowAbiVersion) {
-    error = "the window module " + path.string() + " does not belong to this program";
+    error =
+        "the window module " + files::Quoted(path.string()) + " does not belong to this program";
     dlclose(loaded);
     return nullptr;
   }
