@@ -15,4 +15,8 @@ void EndAtOnce(TExitCode code, int fd, std::string_view line) {
   _exit(ToInt(code));
 }
 
+void EndOutOfMemory() {
+  EndAtOnce(TExitCode::kOutOfMemory, STDERR_FILENO, "measdemo: out of memory\n");
+}
+
 }  // namespace program

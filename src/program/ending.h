@@ -15,4 +15,8 @@ namespace program {
 // `line` goes to the descriptor `fd`; an empty line is not written.
 [[noreturn]] void EndAtOnce(TExitCode code, int fd = -1, std::string_view line = {});
 
+// "measdemo: out of memory" on standard error and exit code 5; writes without allocating, as an
+// allocation may just have failed.
+[[noreturn]] void EndOutOfMemory();
+
 }  // namespace program

@@ -10,6 +10,8 @@
 #include "backends/window/beside_program.h"
 #include "backends/window/window_system.h"
 #include "files/quote.h"
+#include "program/address_space.h"
+#include "program/ending.h"
 #include "program/interrupt.h"
 
 namespace program {
@@ -57,9 +59,11 @@ std::string HandOverWindowRun(char* const* argv, std::string_view twin) {
   std::string error;
   const std::filesystem::path path = backends::BesideProgram(twin, error);
   if (path.empty()) return error;
+  if (!AddressSpaceLeft(kTwinStartSpace)) EndOutOfMemory();
   BeforeStopRequestsHeld();
   const StopRequestsHeld held;
   execv(path.c_str(), argv);
+  if (errno == ENOMEM) EndOutOfMemory();
   return "cannot start the window program " + files::Quoted(path.string()) + ": " +
          std::strerror(errno);
 }

@@ -13,6 +13,7 @@
 #include "backends/headless/headless.h"
 #include "files/output_file.h"
 #include "files/wav.h"
+#include "program/address_space.h"
 #include "program/clock_reading.h"
 #include "program/ending.h"
 #include "program/exit_code.h"
@@ -62,8 +63,11 @@ std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
                            .DisplayLost = EndDisplayLost},
                           window_error);
   }
+  if (!backend && !window_error.empty()) {
+    if (!AddressSpaceLeft(kWindowLibrariesSpace)) EndOutOfMemory();
+    Complain(window_error);
+  }
   // No window system at all is told by the failure line and the one line after it.
-  if (!backend && !window_error.empty()) Complain(window_error);
   return backend;
 }
 
@@ -144,16 +148,11 @@ TExitCode ParseAndRun(int argc, char** argv, const TWindowAccess& window,
   return code;
 }
 
-// One line without allocating: the allocation just failed. Also where the exception could not
-// be made (its emergency reserve is taken at start-up, and may be missing) or could not pass (a
-// destructor, a noexcept function): a failed allocation ends the program here instead of in
-// std::terminate.
-[[noreturn]] void EndOutOfMemory() {
-  EndAtOnce(TExitCode::kOutOfMemory, STDERR_FILENO, "measdemo: out of memory\n");
-}
-
 }  // namespace
 
+// A failed allocation where the exception could not be made (its emergency reserve is taken at
+// start-up, and may be missing) or could not pass (a destructor, a noexcept function) ends the
+// program here instead of in std::terminate.
 void InstallHandlers() {
   InstallInterruptHandlers();
   std::set_new_handler(EndOutOfMemory);

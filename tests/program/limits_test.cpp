@@ -91,6 +91,41 @@ TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
   EXPECT_GT(complete, 0);
 }
 
+// A window run needs far more address space than a headless one: its libraries alone take some
+// 20 MiB. Under any limit of address space or data it ends out of memory, in the program's own
+// words, or (with room enough) as on any machine whose display cannot be opened; never with the
+// dynamic loader's line of a twin that could not start, nor as a module that could not be loaded.
+// The display is a name on another host, which the program takes as reachable without connecting,
+// and which then refuses the connection.
+TEST(ResourceLimits, AWindowRunShortOfMemoryEndsWithExitCode5) {
+#ifdef MEASDEMO_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve far more address space than the limits here";
+#endif
+  int out_of_memory = 0, no_screen = 0;
+  for (const char* limit : {"-v", "-d"}) {
+    for (int kilobytes = 4000; kilobytes <= 60000; kilobytes += 4000) {
+      const std::string ulimit = std::string(limit) + " " + std::to_string(kilobytes);
+      SCOPED_TRACE(ulimit);
+      const TRun run = RunProgram(
+          "/bin/sh", {"-c", "ulimit " + ulimit + " && DISPLAY=127.0.0.2:9 exec \"$0\" \"$@\"",
+                      MEASDEMO_BINARY, "--mute", "--no-wait"});
+      if (run.exit_code == 5) {
+        ++out_of_memory;
+        EXPECT_EQ(run.err, "measdemo: out of memory\n");
+        EXPECT_EQ(run.out, "");
+        continue;
+      }
+      ++no_screen;
+      EXPECT_EQ(run.exit_code, 1) << run.err;
+      EXPECT_EQ(run.out, "  Sorry, VGA or SVGA support only...\n");
+      EXPECT_EQ(run.err,
+                "measdemo: no window can be shown here; --screenshot FILE.png runs without one\n");
+    }
+  }
+  EXPECT_GT(out_of_memory, 0);
+  EXPECT_GT(no_screen, 0);
+}
+
 // Every output holds its folder and its temporary file open from the start.
 TEST(ResourceLimits, TooFewFileDescriptorsAreAUsageErrorBeforeTheRun) {
 #ifdef MEASDEMO_SANITIZE
