@@ -60,7 +60,8 @@ std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
                            .Mute = options.Mute,
                            .InterruptRequest = &InterruptRequest(),
                            .Warn = Warn,
-                           .DisplayLost = EndDisplayLost},
+                           .DisplayLost = EndDisplayLost,
+                           .OutOfMemory = EndOutOfMemory},
                           window_error);
   }
   if (!backend && !window_error.empty()) {

@@ -2,8 +2,9 @@
 # The program in a real window on a virtual X server. The window must show, pixel for pixel, the
 # screen of a headless run with the same clock; a key ends the run with 0, a close request with 0,
 # Ctrl-C in the window or in the terminal with 255; without a display the program prints its
-# failure line and ends with 1; without its window module it fails the same way and says why; an
-# installed tree finds its module. (How the statically linked program hands the run to its twin is
+# failure line and ends with 1; without its window module it fails the same way and says why; a
+# window whose pixels do not fit in memory ends with 5 and the program's line; an installed tree
+# finds its module. (How the statically linked program hands the run to its twin is
 # tested in tests/program/handoff_test.cpp.) Reports itself skipped (77) where Xvfb or its tools
 # are missing.
 # Usage: window_e2e.sh MEASDEMO REQUEST_CLOSE BUILD_DIR
@@ -90,6 +91,16 @@ timeout 20 "$work/stray/bin/$(basename "$program")" --clock "$clock" --mute \
 [ "$code" -eq 1 ] || fail "no module: exit code $code, expected 1"
 tr -d '\r' <"$work/no-module.out" | grep -qxF -- "$failure_line" || fail "no module: no failure line"
 grep -q 'window \(module\|program\)' "$work/no-module.err" || fail "no module: the reason is not given"
+
+# Memory too short for the window's pixels: at scale 8 they take 75 MiB, more than the limit
+# leaves, while everything else fits. The window system says so, and the run ends out of memory.
+code=0
+(ulimit -v 90000 && exec timeout 20 "$program" --scale 8 --clock "$clock" --mute --no-wait) \
+  >"$work/memory.out" 2>"$work/memory.err" || code=$?
+[ "$code" -eq 5 ] || fail "short memory: exit code $code, expected 5: $(cat "$work/memory.err")"
+[ ! -s "$work/memory.out" ] || fail "short memory: standard output got: $(cat "$work/memory.out")"
+[ "$(tail -n 1 "$work/memory.err")" = "measdemo: out of memory" ] ||
+  fail "short memory: the last line is not the out-of-memory line: $(cat "$work/memory.err")"
 
 # The installed tree: the program finds its module relative to where it is installed.
 cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log" 2>&1 ||
