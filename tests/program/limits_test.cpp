@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,10 +32,14 @@ TRun RunLimited(const std::string& limit, const TempFolder& folder) {
   return RunProgram("/bin/sh", args);
 }
 
-// The dynamic loader could not load the program's libraries: none of its code ran.
+// None of the program's code ran: the dynamic loader could not load its libraries, or (linked
+// statically) the C library's own start-up could not allocate and crashed without a word.
 bool NeverStarted(const TRun& run) {
-  return run.exit_code == 127 &&
-         run.err.find("error while loading shared libraries") != std::string::npos;
+  const bool loader_failed =
+      run.exit_code == 127 &&
+      run.err.find("error while loading shared libraries") != std::string::npos;
+  const bool start_up_crashed = run.signal == SIGSEGV && run.out.empty() && run.err.empty();
+  return loader_failed || start_up_crashed;
 }
 
 bool Untouched(const TempFolder& folder, bool old_files) {
@@ -65,18 +70,24 @@ TEST(ResourceLimits, AFileSizeLimitEndsWithExitCode3AndPutsNoFileInPlace) {
   }
 }
 
-// Below about 5 MB of address space the dynamic loader cannot map the libraries, and the program
-// never starts; above about 6 MB the run completes. In between, every allocation can fail.
+// Below some 3 MB of address space the program never starts (linked statically, below 5 MB
+// dynamically); some hundreds of KB more and the run completes. In between, every allocation can
+// fail. Once the program has started at one limit, it must start at every larger one.
 TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
 #ifdef MEASDEMO_SANITIZE
   GTEST_SKIP() << "the sanitizers reserve far more address space than the limits here";
 #endif
   int out_of_memory = 0, complete = 0;
-  for (int kilobytes = 4000; kilobytes <= 8000; kilobytes += 100) {
+  bool started = false;
+  for (int kilobytes = 2000; kilobytes <= 8000; kilobytes += 100) {
     SCOPED_TRACE(std::to_string(kilobytes) + " KB");
     const TempFolder folder;
     const TRun run = RunLimited("-v " + std::to_string(kilobytes), folder);
-    if (NeverStarted(run)) continue;
+    if (NeverStarted(run)) {
+      EXPECT_FALSE(started) << "the program started with less memory";
+      continue;
+    }
+    started = true;
     if (run.exit_code == 0) {
       ++complete;
       EXPECT_EQ(folder.Entries(), kOutputFiles);
