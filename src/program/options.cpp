@@ -332,9 +332,15 @@ std::string Parse(int argc, const char* const* argv, TParse& parse) {
   return parse.action == TAction::kRun ? CombinationProblem(parse) : std::string();
 }
 
-// Writes --help's or --version's text; a full disk or a closed pipe is reported like any other
-// output that cannot be written.
-TExitCode Print(const std::string& text, std::ostream& out, std::ostream& err) {
+// Writes the text of `action` (--help or --version); a closed standard output, a full disk or a
+// closed pipe is reported like any other output that goes there.
+TExitCode Print(TAction action, const std::string& text, bool out_closed, std::ostream& out,
+                std::ostream& err) {
+  if (out_closed) {
+    const auto named = std::ranges::find(kOptions, action, &TOptionEntry::action);
+    err << kProgramName << ": " << named->name << ": standard output is closed\n";
+    return TExitCode::kUsage;
+  }
   errno = 0;
   out << text << std::flush;
   if (out) return TExitCode::kOk;
@@ -383,7 +389,8 @@ std::string HelpText() {
 }
 
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
-                                                   std::ostream& out, std::ostream& err) {
+                                                   std::ostream& out, std::ostream& err,
+                                                   bool out_closed) {
   TParse parse;
   if (const std::string error = Parse(argc, argv, parse); !error.empty()) {
     err << kProgramName << ": " << error << '\n';
@@ -391,9 +398,10 @@ std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* 
   }
   switch (parse.action) {
     case TAction::kHelp:
-      return Print(HelpText(), out, err);
+      return Print(parse.action, HelpText(), out_closed, out, err);
     case TAction::kVersion:
-      return Print(std::string(kProgramName) + " " + MEASDEMO_VERSION + "\n", out, err);
+      return Print(parse.action, std::string(kProgramName) + " " + MEASDEMO_VERSION + "\n",
+                   out_closed, out, err);
     case TAction::kRun:
       break;
   }

@@ -130,7 +130,7 @@ void EndCompleteHeadlessRun() {
 // window run that goes to the twin goes before the checks.
 TExitCode ParseAndRun(int argc, char** argv, const TWindowAccess& window,
                       bool standard_output_closed) {
-  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr, standard_output_closed);
   if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
   const auto& options = std::get<TOptions>(parsed);
   std::string window_error;
