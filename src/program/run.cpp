@@ -11,7 +11,6 @@
 #include <string>
 
 #include "backends/headless/headless.h"
-#include "files/output_file.h"
 #include "files/wav.h"
 #include "program/address_space.h"
 #include "program/clock_reading.h"
@@ -64,11 +63,12 @@ std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
                            .OutOfMemory = EndOutOfMemory},
                           window_error);
   }
+  // No window system at all is told by the failure line and the one line after it alone; a
+  // window that could not be had where not even its libraries fit is memory running out.
   if (!backend && !window_error.empty()) {
     if (!AddressSpaceLeft(kWindowLibrariesSpace)) EndOutOfMemory();
     Complain(window_error);
   }
-  // No window system at all is told by the failure line and the one line after it.
   return backend;
 }
 
