@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages of one set:
 #   run   what building and running the program need (the first command of the README);
-#   test  that and everything the tests, benchmarks and fuzz targets need (the second; CI uses it);
-#   page  what building the page for a web browser needs (the third).
+#   test  those of run and deb, and everything the tests, benchmarks and fuzz targets need (the
+#         second; CI uses it);
+#   page  what building the page for a web browser needs (the third);
+#   deb   what building the program's Debian package needs (the README's Install section).
 # Installing needs root (it uses sudo when run as another user).
-# Usage: install-deps.sh run|test|page
+# Usage: install-deps.sh run|test|page|deb
 set -euo pipefail
 
 # To add a package, add a line to the set that needs it; a new set is a new array here and a line
@@ -27,19 +29,26 @@ test_packages=(
   g++-aarch64-linux-gnu qemu-user              # the 64-bit ARM cross build, run under qemu
   libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64  # ... and its libraries (multiarch)
   chromium                                     # the page in a real browser (driven from npm's puppeteer-core)
+  lintian desktop-file-utils appstream         # the package's checks
 )
 # npm, for the browser test's puppeteer-core, unless node came with its own.
 command -v npm >/dev/null 2>&1 || test_packages+=(npm)
+deb_packages=(
+  help2man                                     # the manual page, from the program's help
+  imagemagick                                  # the icon, from the program's screen
+  dpkg-dev file                                # the package: its dependencies and its release
+)
 page_packages=(
   cmake make console-setup-linux               # the build and the embedded font
   emscripten googletest                        # the WebAssembly toolchain; the build configures its tests
 )
 
 usage() {
-  echo "usage: install-deps.sh run|test|page" >&2
+  echo "usage: install-deps.sh run|test|page|deb" >&2
   echo "  run   what building and running measdemo need" >&2
   echo "  test  that and what all tests, benchmarks and fuzz targets need" >&2
   echo "  page  what building the page for a web browser needs" >&2
+  echo "  deb   what building the Debian package needs" >&2
   exit 2
 }
 
@@ -47,8 +56,9 @@ usage() {
 set_name=$1
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${deb_packages[@]}" "${test_packages[@]}") ;;
   page) packages=("${page_packages[@]}") ;;
+  deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
   *) usage ;;
 esac
 

@@ -9,8 +9,19 @@ bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0u) == 0x80u;
 }
 
-// The length of the valid UTF-8 sequence for a code point of U+00A0 or above at the start of
-// `text`; 0 for anything else (ASCII, a C1 control, a malformed, overlong or surrogate sequence).
+// The controls that embed, override or isolate a direction of writing (U+202A to U+202E, U+2066
+// to U+2069), as UTF-8: shown as they are, they would reorder the rest of the line.
+bool IsDirectionControl(std::string_view sequence) {
+  if (sequence.size() != 3 || static_cast<unsigned char>(sequence[0]) != 0xE2u) return false;
+  const auto second = static_cast<unsigned char>(sequence[1]);
+  const auto third = static_cast<unsigned char>(sequence[2]);
+  return (second == 0x80u && third >= 0xAAu && third <= 0xAEu) ||
+         (second == 0x81u && third >= 0xA6u && third <= 0xA9u);
+}
+
+// The length of the valid UTF-8 sequence for a printable code point of U+00A0 or above at the
+// start of `text`; 0 for anything else (ASCII, a C1 control, a control of writing direction, a
+// malformed, overlong or surrogate sequence).
 std::size_t PrintableSequenceLength(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = 0;
@@ -36,7 +47,7 @@ std::size_t PrintableSequenceLength(std::string_view text) {
   for (std::size_t i = 2; i < length; ++i) {
     if (!IsContinuation(static_cast<unsigned char>(text[i]))) return 0;
   }
-  return length;
+  return IsDirectionControl(text.substr(0, length)) ? 0 : length;
 }
 
 std::string Escape(unsigned char byte) {

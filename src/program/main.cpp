@@ -1,8 +1,10 @@
 // measdemo: the teaching demonstration on the statistics of measurement. The native entry point:
 // it installs the handlers before anything else runs, and tells the run how this executable
-// reaches a window. Each executable of the program compiles it with the place of its window:
-// MEASDEMO_WINDOW_MODULE, the module it loads, or (linked statically, it cannot load one)
-// MEASDEMO_WINDOW_TWIN, the twin it hands window runs over to; both relative to its folder.
+// reaches a window and where its companion files lie. Each executable of the program compiles it
+// with these places, relative to its folder: MEASDEMO_WINDOW_MODULE, the module it loads, or
+// (linked statically, it cannot load one) MEASDEMO_WINDOW_TWIN, the twin it hands window runs
+// over to; and MEASDEMO_COMPANION_MODULE and MEASDEMO_COMPANION_PROGRAM, the module and the
+// program's other build (empty: none).
 #include "program/run.h"
 
 #if defined(MEASDEMO_WINDOW_MODULE)
@@ -26,13 +28,16 @@ std::unique_ptr<devices::Backend> LoadWindow(const backends::TWindowOptions& opt
                                              std::string& error) {
   return backends::LoadWindowBackend(options, MEASDEMO_WINDOW_MODULE, error);
 }
-constexpr program::TWindowAccess kWindow{.Load = LoadWindow};
+constexpr program::TExecutable kExecutable{
+    .Load = LoadWindow, .Companions = {MEASDEMO_COMPANION_MODULE, MEASDEMO_COMPANION_PROGRAM}};
 #else
-constexpr program::TWindowAccess kWindow{.Twin = MEASDEMO_WINDOW_TWIN};
+constexpr program::TExecutable kExecutable{
+    .Twin = MEASDEMO_WINDOW_TWIN,
+    .Companions = {MEASDEMO_COMPANION_MODULE, MEASDEMO_COMPANION_PROGRAM}};
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return program::Main(argc, argv, kWindow);
+  return program::Main(argc, argv, kExecutable);
 }

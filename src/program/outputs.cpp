@@ -1,12 +1,15 @@
 #include "program/outputs.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "files/png.h"
 #include "files/quote.h"
@@ -52,6 +55,61 @@ std::string WriteText(std::FILE* file, const std::string& text) {
 
 std::string Named(std::string_view option, const std::string& problem) {
   return std::string(option) + ": " + problem;
+}
+
+// A file that no output may replace: the program's executable, or one of its companion files.
+struct TOwnFile {
+  files::TFileId id;
+  bool itself;
+};
+
+// The running executable's path: /proc's link to it, or where /proc is not mounted the name that
+// the program was started by (its folder never changes), with links resolved; empty when neither
+// is known.
+std::filesystem::path ExecutablePath() {
+  std::error_code failure;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (!failure) return path;
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started == nullptr) return {};
+  path = std::filesystem::canonical(started, failure);
+  return failure ? std::filesystem::path() : path;
+}
+
+// The program's executable, by /proc and by its path, and its companion files, as far as they
+// exist.
+std::vector<TOwnFile> OwnFiles(const TCompanionPlaces& companions) {
+  std::vector<TOwnFile> own;
+  const auto add = [&own](const std::filesystem::path& path, bool itself) {
+    if (const std::optional<files::TFileId> id = files::FileAt(path.c_str())) {
+      own.push_back({*id, itself});
+    }
+  };
+  add("/proc/self/exe", true);
+  const std::filesystem::path executable = ExecutablePath();
+  if (executable.empty()) return own;
+  add(executable, true);
+  for (const std::string_view companion : companions) {
+    if (!companion.empty()) add((executable.parent_path() / companion).lexically_normal(), false);
+  }
+  return own;
+}
+
+// The refusal of `file` if it is one of `own`; empty if not. Without the program's own identity
+// no existing file may be replaced: it could be the program.
+std::string OwnFileProblem(const files::OutputFile& file, const std::vector<TOwnFile>& own) {
+  for (const TOwnFile& own_file : own) {
+    if (!file.Is(own_file.id)) continue;
+    return files::Quoted(file.path()) +
+           (own_file.itself ? " is this program itself" : " is one of this program's own files");
+  }
+  const bool itself_known = std::ranges::any_of(own, &TOwnFile::itself);
+  if (!itself_known && file.Exists()) {
+    return "cannot tell whether " + files::Quoted(file.path()) +
+           " is this program itself: /proc is not mounted, and the program was started by no "
+           "name that leads to it";
+  }
+  return {};
 }
 
 }  // namespace
@@ -122,7 +180,8 @@ files::TBodyWriter BodyOf(const Outputs::TOutputEntry& entry, const TRunResults&
 
 }  // namespace
 
-std::string Outputs::Prepare(const TOptions& options, bool standard_output_closed) {
+std::string Outputs::Prepare(const TOptions& options, bool standard_output_closed,
+                             const TCompanionPlaces& companions) {
   if (options.Report) standard_output_ = &kReport;
   for (const TOutputEntry& entry : kFileOutputs) {
     const std::string& path = options.*entry.path;
@@ -144,7 +203,7 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
                                                std::string(standard_output_->what) +
                                                " would garble");
   }
-  if (std::string problem = CheckFiles(standard_output_ != nullptr); !problem.empty()) {
+  if (std::string problem = CheckFiles(standard_output_ != nullptr, companions); !problem.empty()) {
     return problem;
   }
   for (const TFile& output : files_) {
@@ -155,15 +214,15 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
   return {};
 }
 
-std::string Outputs::CheckFiles(bool uses_standard_output) const {
-  const std::optional<files::TFileId> program = files::FileAt("/proc/self/exe");
+std::string Outputs::CheckFiles(bool uses_standard_output,
+                                const TCompanionPlaces& companions) const {
+  const std::vector<TOwnFile> own = files_.empty() ? std::vector<TOwnFile>() : OwnFiles(companions);
   const std::optional<files::TFileId> standard_output =
       uses_standard_output ? files::RegularFileOpenAt(STDOUT_FILENO) : std::nullopt;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const TFile& output = files_[i];
-    if (program && output.file->Is(*program)) {
-      return Named(output.entry->option,
-                   files::Quoted(output.file->path()) + " is this program itself");
+    if (const std::string problem = OwnFileProblem(*output.file, own); !problem.empty()) {
+      return Named(output.entry->option, problem);
     }
     if (standard_output && output.file->Is(*standard_output)) {
       return Named(output.entry->option,
@@ -191,6 +250,20 @@ std::string Outputs::Write(const TRunResults& results) const {
       return error;
     }
   }
+  std::vector<const files::OutputFile*> files;
+  for (const TFile& output : files_) files.push_back(output.file.get());
+  {
+    // Signals are held only once the locks are taken, so that an interrupt ends the wait.
+    const files::FolderLocks locks(files, EndIfInterrupted);
+    if (const std::string error = PutInPlace(); !error.empty()) return error;
+  }
+  for (const files::OutputFile* file : files::OneFilePerFolder(files)) {
+    file->RemoveAbandonedTemporaryFiles();
+  }
+  return {};
+}
+
+std::string Outputs::PutInPlace() const {
   const files::AsyncSignalsHeld held;
   EndIfInterrupted();
   for (const TFile& output : files_) {

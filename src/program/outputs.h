@@ -2,6 +2,7 @@
 // files and standard output that the options ask for.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ std::string SeriesCsv(const TInstruments& parts);
 // among them.
 bool OccupyClosedStandardStreams();
 
+// The places of the program's companion files, relative to the folder of its executable: the
+// window module, and the program's other build (the twin of the statically linked program, or
+// that program seen from its twin); empty for none.
+using TCompanionPlaces = std::array<std::string_view, 2>;
+
 // What a run leaves for its outputs.
 struct TRunResults {
   const TInstruments& Parts;
@@ -39,14 +45,18 @@ class Outputs {
  public:
   // Checks every output that `options` name and creates the files' temporary files (OutputFile).
   // Refused too: one file named twice (also as two names of one file, or as the file that
-  // standard output goes to), the program's own executable, a closed standard output, and a PNG
-  // or WAV file to a terminal. Returns the first problem, naming its option; empty if none.
-  std::string Prepare(const TOptions& options, bool standard_output_closed);
+  // standard output goes to), the program's own executable and its companion files (under any
+  // name, found through /proc or else the name the program was started by), a closed standard
+  // output, and a PNG or WAV file to a terminal. Returns the first problem, naming its option;
+  // empty if none.
+  std::string Prepare(const TOptions& options, bool standard_output_closed,
+                      const TCompanionPlaces& companions);
 
-  // Writes every file's body into its temporary file, then standard output; then, with every
-  // asynchronous signal held, puts the files in place. An interrupt that comes before that ends
-  // the program (EndInterrupted) with no file put in place. Returns the first error, empty on
-  // success.
+  // Writes every file's body into its temporary file, then standard output; then, holding the
+  // locks of the files' folders (FolderLocks) and every asynchronous signal, puts the files in
+  // place, and removes the temporary files that killed runs left in those folders. An interrupt
+  // that comes before that ends the program (EndInterrupted) with no file put in place. Returns
+  // the first error, empty on success.
   std::string Write(const TRunResults& results) const;
 
   struct TOutputEntry;
@@ -57,7 +67,8 @@ class Outputs {
     std::unique_ptr<files::OutputFile> file;
   };
 
-  std::string CheckFiles(bool uses_standard_output) const;
+  std::string CheckFiles(bool uses_standard_output, const TCompanionPlaces& companions) const;
+  std::string PutInPlace() const;
   std::string WriteStandardOutput(const TRunResults& results) const;
 
   std::vector<TFile> files_;

@@ -50,18 +50,18 @@ void Warn(const char* line) {
 // The window that a window run goes to: one the executable loads, or none, for which
 // `window_error` says why (empty: no window system can be reached here).
 std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
-                                                const TWindowAccess& window,
+                                                const TExecutable& executable,
                                                 std::string window_error) {
   if (options.Headless()) return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
   std::unique_ptr<devices::Backend> backend;
-  if (window.Load != nullptr) {
-    backend = window.Load({.Scale = options.Scale,
-                           .Mute = options.Mute,
-                           .InterruptRequest = &InterruptRequest(),
-                           .Warn = Warn,
-                           .DisplayLost = EndDisplayLost,
-                           .OutOfMemory = EndOutOfMemory},
-                          window_error);
+  if (executable.Load != nullptr) {
+    backend = executable.Load({.Scale = options.Scale,
+                               .Mute = options.Mute,
+                               .InterruptRequest = &InterruptRequest(),
+                               .Warn = Warn,
+                               .DisplayLost = EndDisplayLost,
+                               .OutOfMemory = EndOutOfMemory},
+                              window_error);
   }
   // No window system at all is told by the failure line and the one line after it alone; a
   // window that could not be had where not even its libraries fit is memory running out.
@@ -78,12 +78,12 @@ std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
   return Demonstrate(backend);
 }
 
-TExitCode Run(const TOptions& options, const Outputs& outputs, const TWindowAccess& window,
+TExitCode Run(const TOptions& options, const Outputs& outputs, const TExecutable& executable,
               const std::string& window_error) {
   InstallFaultHandler();
   if (options.Clock) FixClock(*options.Clock);
   files::WavRecorder recording;
-  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options, window, window_error);
+  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options, executable, window_error);
   std::optional<GuardedBackend> backend;
   if (chosen) backend.emplace(std::move(chosen), options.Wav.empty() ? nullptr : &recording);
   WireBackend(backend ? &*backend : nullptr, options.Headless() ? NoSleep : nullptr);
@@ -128,23 +128,24 @@ void EndCompleteHeadlessRun() {
 
 // Everything is checked, and every output file's temporary file made, before anything runs; a
 // window run that goes to the twin goes before the checks.
-TExitCode ParseAndRun(int argc, char** argv, const TWindowAccess& window,
+TExitCode ParseAndRun(int argc, char** argv, const TExecutable& executable,
                       bool standard_output_closed) {
   const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr, standard_output_closed);
   if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
   const auto& options = std::get<TOptions>(parsed);
   std::string window_error;
-  if (!options.Headless() && window.Twin != nullptr) {
-    window_error = HandOverWindowRun(argv, window.Twin);
+  if (!options.Headless() && executable.Twin != nullptr) {
+    window_error = HandOverWindowRun(argv, executable.Twin);
   }
   Outputs outputs;
-  if (const std::string problem = outputs.Prepare(options, standard_output_closed);
+  if (const std::string problem =
+          outputs.Prepare(options, standard_output_closed, executable.Companions);
       !problem.empty()) {
     Complain(problem);
     return TExitCode::kUsage;
   }
   EndIfInterrupted();
-  const TExitCode code = Run(options, outputs, window, window_error);
+  const TExitCode code = Run(options, outputs, executable, window_error);
   if (code == TExitCode::kOk && options.Headless()) EndCompleteHeadlessRun();
   return code;
 }
@@ -159,10 +160,10 @@ void InstallHandlers() {
   std::set_new_handler(EndOutOfMemory);
 }
 
-int Main(int argc, char** argv, const TWindowAccess& window) {
+int Main(int argc, char** argv, const TExecutable& executable) {
   const bool standard_output_closed = OccupyClosedStandardStreams();
   try {
-    return ToInt(ParseAndRun(argc, argv, window, standard_output_closed));
+    return ToInt(ParseAndRun(argc, argv, executable, standard_output_closed));
   } catch (const std::bad_alloc&) {
     EndOutOfMemory();
   }

@@ -6,6 +6,7 @@
 
 #include "backends/window/window_abi.h"
 #include "devices/devices.h"
+#include "program/outputs.h"
 
 namespace program {
 
@@ -13,8 +14,9 @@ namespace program {
 // of a failed allocation. The entry point calls it before any static constructor.
 void InstallHandlers();
 
-// How the executable reaches a window; the entry point sets one of the two.
-struct TWindowAccess {
+// What the entry point tells the run of its executable: how it reaches a window (one of Load and
+// Twin), and where the files that come with it lie.
+struct TExecutable {
   // A dynamically linked executable loads the window module: the window backend, or nullptr with
   // `error` saying why (left empty when no window system can be reached here). Called once the
   // outputs are checked.
@@ -24,9 +26,11 @@ struct TWindowAccess {
   // run over to its dynamically linked twin at this place, relative to its folder
   // (HandOverWindowRun).
   const char* Twin = nullptr;
+  // The companion files, which no output may replace.
+  TCompanionPlaces Companions{};
 };
 
 // Parses the command line, runs what it asks for and gives the exit code.
-int Main(int argc, char** argv, const TWindowAccess& window);
+int Main(int argc, char** argv, const TExecutable& executable);
 
 }  // namespace program

@@ -1,6 +1,6 @@
 // Output files: every check made before anything is created, the identity of a file under its
-// different names, and a commit that puts the whole file in place with the usual mode or leaves
-// nothing at all.
+// different names, and a commit that puts the whole file in place with the usual mode (or the
+// mode of the file it replaces) or leaves nothing at all.
 #include "files/output_file.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ mode_t ModeOf(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-TEST(OutputFileCommit, PutsTheWholeFileInPlaceWithTheModeOfAnyNewFile) {
+TEST(OutputFileCommit, PutsTheWholeFileInPlaceWithTheModeOfANewFileOrOfTheFileItReplaces) {
   struct TCase {
     mode_t mask;
     mode_t mode;
@@ -160,7 +160,10 @@ TEST(OutputFileCommit, PutsTheWholeFileInPlaceWithTheModeOfAnyNewFile) {
     for (const bool existing : {false, true}) {
       SCOPED_TRACE("umask " + std::to_string(c.mask) + (existing ? ", replacing a file" : ""));
       const TempFolder folder;
-      if (existing) std::ofstream(folder / "out.csv") << "an older and longer content";
+      if (existing) {
+        std::ofstream(folder / "out.csv") << "an older and longer content";
+        fs::permissions(folder / "out.csv", fs::perms(0604));
+      }
       const Umask mask(c.mask);
       OutputFile file(folder / "out.csv");
       ASSERT_EQ(file.Check(), "");
@@ -172,7 +175,7 @@ TEST(OutputFileCommit, PutsTheWholeFileInPlaceWithTheModeOfAnyNewFile) {
       EXPECT_EQ(folder.Entries(), before);
       ASSERT_EQ(file.Commit(), "");
       EXPECT_EQ(ReadFileBytes(folder / "out.csv"), "new");
-      EXPECT_EQ(ModeOf(folder / "out.csv"), c.mode);
+      EXPECT_EQ(ModeOf(folder / "out.csv"), existing ? 0604 : c.mode);
       EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.csv"});
     }
   }

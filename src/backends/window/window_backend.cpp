@@ -100,8 +100,9 @@ devices::TKeyPress WindowBackend::NextKey() {
   return {devices::TKeyResult::kInterrupted, devices::kNoKey};
 }
 
+// A window that another client destroyed ends the run as one closed by its user.
 WindowBackend::TOutcome WindowBackend::Handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) return TOutcome::kClosed;
+  if (event.type == SDL_QUIT || screen_.DestroyedBy(event)) return TOutcome::kClosed;
   if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     screen_.Redraw();

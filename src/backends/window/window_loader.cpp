@@ -21,7 +21,7 @@ std::string DlError() {
 
 std::unique_ptr<devices::Backend> LoadWindowBackend(TWindowOptions options, std::string_view module,
                                                     std::string& error) {
-  options.VideoDriver = ReachableWindowSystem(ProcessWindowEnvironment());
+  options.VideoDriver = UsableWindowSystem(ProcessWindowEnvironment());
   if (options.VideoDriver == nullptr) return nullptr;
   const std::filesystem::path path = BesideProgram(module, error);
   if (path.empty()) return nullptr;

@@ -190,6 +190,7 @@ graph::Surface* WindowScreen::OpenScreen() {
   // otherwise parse the locale's whole table at start-up, which takes longer than all the
   // drawing. Nothing else runs yet that could read the environment meanwhile.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
+  WatchX11(options_.DisplayLost);
   SDL_ClearError();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     EndIfOutOfMemory();
@@ -201,7 +202,8 @@ graph::Surface* WindowScreen::OpenScreen() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (OnX11()) WatchX11Connection(options_.DisplayLost);
+  // X tells of a window destroyed by another client only through its own events.
+  if (OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   surface_.Clear();
   Redraw();
   return &surface_;
@@ -239,6 +241,10 @@ void WindowScreen::ToggleFullScreen() {
     SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
   }
   Redraw();
+}
+
+bool WindowScreen::DestroyedBy(const SDL_Event& event) const {
+  return IsOpen() && OnX11() && window::DestroyedBy(event, window_);
 }
 
 void WindowScreen::AwaitWindowSystem() {

@@ -74,6 +74,8 @@ class WindowScreen final : public graph::Display {
   // Returns once the window system has taken every request sent so far and sent every event it
   // has for the window, keys typed so far included.
   void AwaitWindowSystem();
+  // Whether `event` tells that another client destroyed the window.
+  bool DestroyedBy(const SDL_Event& event) const;
 
  private:
   void Draw(bool whole);

@@ -27,4 +27,11 @@ std::optional<int> LocalXDisplayNumber(std::string_view display);
 // tell. A Wayland compositor counts if WAYLAND_DISPLAY names a socket that is there.
 const char* ReachableWindowSystem(const TWindowEnvironment& environment);
 
+// ReachableWindowSystem's choice, but Wayland only where a compositor answers on its socket: a
+// socket may be left over from one that ended, or belong to another program, and the window
+// system library crashes or hangs on those. Waits for the compositor's answer for a moment (two
+// seconds at most); X is not asked, as an X server stalls its next client after a connection that
+// closes unused.
+const char* UsableWindowSystem(const TWindowEnvironment& environment);
+
 }  // namespace backends

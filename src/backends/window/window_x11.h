@@ -11,7 +11,14 @@ namespace backends::window {
 void AwaitX11(SDL_Window* window);
 
 // Makes a lost connection to the X server (the server ended, or the client was killed) call
-// `display_lost`, which must not return, instead of X's own message and exit. nullptr: exit code 1.
-void WatchX11Connection(void (*display_lost)());
+// `display_lost`, which must not return, instead of X's own message and exit (nullptr: exit code
+// 1), and a protocol error end only the request that caused it. For every connection to come,
+// from before the window system library opens its own, so that one lost while it is set up is
+// told too.
+void WatchX11(void (*display_lost)());
+
+// Whether `event` tells that another client destroyed the X window of `window` (SDL_SYSWMEVENT
+// must be enabled).
+bool DestroyedBy(const SDL_Event& event, SDL_Window* window);
 
 }  // namespace backends::window
