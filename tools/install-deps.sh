@@ -15,7 +15,6 @@ run_packages=(
   g++ cmake make                               # toolchain
   libsdl2-dev                                  # the window backend: window, audio, keyboard
   libpng-dev zlib1g-dev                        # PNG files: libpng and zlib, linked statically
-  libcli11-dev                                 # the command line
   console-setup-linux                          # the 8x16 Cyrillic console font, embedded at build time
 )
 test_packages=(

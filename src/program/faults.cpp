@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <cstdlib>
 
-#include "files/temporary_names.h"
+#include "program/ending.h"
 #include "support/arithmetic_faults.h"
 
 #if defined(__ELF__)
@@ -172,10 +172,7 @@ void InstallFaultHandler() {
 
 void EndWithFault(TExitCode code, const void* address) {
   const TFaultLine line = RuntimeErrorLine(code, FaultOffset(address));
-  files::DiscardTemporaryFiles();
-  const ssize_t written = write(STDOUT_FILENO, line.text.data(), line.size);
-  static_cast<void>(written);
-  _exit(ToInt(code));
+  EndAtOnce(code, STDOUT_FILENO, line.view());
 }
 
 }  // namespace program

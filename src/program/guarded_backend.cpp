@@ -25,7 +25,8 @@ devices::TKeyPress GuardedBackend::ReadKey() {
 
 graph::Surface* GuardedBackend::Display::OpenScreen() {
   const TrapScope off(TTraps::kOff);
-  return inner_.OpenScreen();
+  opened_ = inner_.OpenScreen();
+  return opened_;
 }
 
 template <typename Event>

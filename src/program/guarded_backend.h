@@ -20,14 +20,20 @@ class GuardedBackend final : public devices::Backend {
   devices::TKeyResult WaitForKey() override;
   devices::TKeyPress ReadKey() override;
 
+  // The screen that the display gave the graphics library, on which the run drew; nullptr while
+  // none was given.
+  const graph::Surface* screen() const { return display_.opened(); }
+
  private:
   class Display final : public graph::Display {
    public:
     explicit Display(graph::Display& inner) : inner_(inner) {}
     graph::Surface* OpenScreen() override;
+    const graph::Surface* opened() const { return opened_; }
 
    private:
     graph::Display& inner_;
+    graph::Surface* opened_ = nullptr;
   };
 
   // Hands every event to both sinks; either may be missing.

@@ -2,13 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-
-#include "files/temporary_names.h"
 #include "platform/console.h"
-#include "program/exit_code.h"
+#include "program/ending.h"
 
 namespace program {
 namespace {
@@ -36,11 +31,10 @@ void Install(int signal, void (*handler)(int)) {
 }  // namespace
 
 void InstallInterruptHandlers() {
-  constexpr int kRequests[] = {SIGINT, SIGTERM, SIGHUP};
   constexpr int kFailedWrites[] = {SIGPIPE, SIGXFSZ};
   sigset_t handled;
   sigemptyset(&handled);
-  for (const int signal : kRequests) {
+  for (const int signal : kStopSignals) {
     Install(signal, OnInterrupt);
     sigaddset(&handled, signal);
   }
@@ -58,16 +52,8 @@ const volatile std::sig_atomic_t& InterruptRequest() {
   return interrupt_request;
 }
 
-void EndAtOnce(int fd, std::string_view line, TExitCode code) {
-  files::DiscardTemporaryFiles();
-  std::fflush(stdout);
-  const ssize_t written = write(fd, line.data(), line.size());
-  static_cast<void>(written);
-  std::_Exit(ToInt(code));
-}
-
 void EndInterrupted() {
-  EndAtOnce(STDOUT_FILENO, "^C\n", TExitCode::kInterrupted);
+  EndAtOnce(TExitCode::kInterrupted, STDOUT_FILENO, "^C\n");
 }
 
 void EndIfInterrupted() {

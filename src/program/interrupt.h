@@ -6,12 +6,13 @@
 // with an error that the program reports (exit code 3) rather than ending it unannounced.
 #pragma once
 
+#include <array>
 #include <csignal>
-#include <string_view>
-
-#include "program/exit_code.h"
 
 namespace program {
+
+// The requests to end: Ctrl-C, a termination request, a hang-up.
+inline constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 // Installs the handlers, first thing, unblocks these signals, and makes every console output end
 // the program once a request is in. A signal that was ignored when the program started stays
@@ -21,12 +22,7 @@ void InstallInterruptHandlers();
 // Set by the handler; backends waiting for a key watch it.
 const volatile std::sig_atomic_t& InterruptRequest();
 
-// Ends the program at once, from any path that must not return: removes the output files'
-// temporary files, flushes standard output, writes `line` to `fd` and exits with `code`.
-[[noreturn]] void EndAtOnce(int fd, std::string_view line, TExitCode code);
-
-// Removes the output files' temporary files, writes "^C" and a line end and ends the program
-// with exit code 255.
+// Writes "^C" and a line end and ends the program at once with exit code 255.
 [[noreturn]] void EndInterrupted();
 
 // EndInterrupted if a request is in; otherwise returns.

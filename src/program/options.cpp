@@ -1,6 +1,7 @@
 #include "program/options.h"
 
-#include <CLI/CLI.hpp>
+#include <getopt.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -149,18 +150,8 @@ constexpr std::string_view kExamples[] = {
     "measdemo --explore --keys \"T I 2\" --screenshot theory.png --no-wait",
 };
 
-constexpr std::string_view kExitCodes[] = {
-    "0    the demonstration ran to its end: a key was pressed or the window closed",
-    "1    no window can be opened here (try --screenshot)",
-    "2    a bad command line or an output that cannot be created; nothing ran",
-    "3    an output could not be written",
-    "4    the window's display went away",
-    "5    out of memory",
-    "200  floating-point division by zero in the program's own arithmetic",
-    "205  floating-point overflow in the program's own arithmetic",
-    "207  floating-point invalid operation in the program's own arithmetic",
-    "255  Ctrl-C, SIGTERM or SIGHUP",
-};
+// The column in which the exit codes' meanings start, after the code.
+constexpr std::size_t kExitCodeWidth = 5;
 
 // `text` as lines of at most kHelpWidth characters, each starting with `indent` spaces.
 std::string Wrapped(std::string_view text, std::size_t indent) {
@@ -195,13 +186,6 @@ const TOptionEntry* FindOption(std::string_view name) {
   return nullptr;
 }
 
-// A command line refused in our own words; CLI11 passes it out of app.parse unchanged.
-class TUsageError : public CLI::ParseError {
- public:
-  explicit TUsageError(const std::string& message)
-      : CLI::ParseError("TUsageError", message, CLI::ExitCodes::ValidationError) {}
-};
-
 // Where the command line has got to, and what it has given so far.
 struct TParse {
   TOptions options;
@@ -232,146 +216,77 @@ std::string UnexpectedArgumentProblem(std::string_view argument) {
          "; --help lists the options";
 }
 
-// The command line as CLI11 parses it. CLI11 splits the arguments into options and values, finds
-// each option by its name, takes a value given with '=' or as the next argument, records the
-// order of the options and sets aside what it does not know. Each option's callback runs as soon
-// as CLI11 has taken it, so that the first fault in the command line is the one reported; the
-// callbacks add what CLI11 cannot say: whether a value came with '=', our checks of each value,
-// and the wording of every error.
-class TCommandLine {
- public:
-  TCommandLine(std::span<const char* const> arguments, TParse& parse)
-      : arguments_(arguments.begin(), arguments.end()),
-        pending_(arguments_.rbegin(), arguments_.rend()),
-        parse_(parse) {
-    app_.set_help_flag();
-    // Stop at the first argument that is no option: everything after it is left unread.
-    app_.prefix_command();
-    for (const TOptionEntry& entry : kOptions) AddOption(entry);
-  }
+// What getopt_long gives for kOptions[i]: kLongOptionBase + i, beyond every character.
+constexpr int kLongOptionBase = 0x100;
 
-  // Returns a usage error, empty if none.
-  std::string Parse() {
-    try {
-      app_.parse(pending_);
-    } catch (const CLI::Success&) {
-      return {};
-    } catch (const TUsageError& error) {
-      return error.what();
-    } catch (const CLI::ArgumentMismatch&) {
-      // The last argument is a value option, and CLI11 found no value for it.
-      if (std::string problem = EarlierProblem(); !problem.empty()) return problem;
-      if (std::string problem = TakeLastValue(); !problem.empty()) return problem;
-    }
-    return EarlierProblem();
+// The table as getopt_long takes it, ended by an empty entry. The short form -h is the one
+// character of its option string.
+std::array<option, kOptions.size() + 1> LongOptions() {
+  std::array<option, kOptions.size() + 1> options{};
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    // The names are literals: what follows "--" ends with their terminating zero.
+    options[i] = {kOptions[i].name.data() + 2,
+                  kOptions[i].value_name.empty() ? no_argument : required_argument, nullptr,
+                  kLongOptionBase + static_cast<int>(i)};
   }
+  return options;
+}
+constexpr char kShortOptions[] = "+:h";  // "+": stop at the first argument that is no option
 
- private:
-  void AddOption(const TOptionEntry& entry) {
-    const std::string names = entry.alias.empty()
-                                  ? std::string(entry.name)
-                                  : std::string(entry.alias) + "," + std::string(entry.name);
-    CLI::Option* option = app_.add_option(
-        names,
-        [this, &entry](const CLI::results_t& results) {
-          Take(entry, results);
-          return true;
-        },
-        std::string(entry.help));
-    option->trigger_on_parse();
-    if (entry.value_name.empty()) {
-      option->expected(0);
-    } else {
-      option->type_name(std::string(entry.value_name));
-    }
-    options_.push_back(option);
-  }
+// The option that getopt_long's `which` names (-h's character, or kLongOptionBase and an index);
+// nullptr for none.
+const TOptionEntry* OptionFound(int which) {
+  if (which == 'h') return FindOption("-h");
+  if (which < kLongOptionBase) return nullptr;
+  return &kOptions[static_cast<std::size_t>(which - kLongOptionBase)];
+}
 
-  // An argument CLI11 set aside before the option it has just taken: the first fault.
-  std::string EarlierProblem() const {
-    const std::vector<std::string> unread = app_.remaining();
-    return unread.empty() ? std::string() : UnexpectedArgumentProblem(unread.front());
-  }
-
-  // The arguments CLI11 has taken so far, the last one first.
-  std::string_view Taken(std::size_t back) const {
-    return arguments_[arguments_.size() - pending_.size() - 1 - back];
-  }
-
-  static std::size_t Index(const TOptionEntry& entry) {
-    return static_cast<std::size_t>(&entry - kOptions.data());
-  }
-
-  // How many times CLI11 has taken `entry`: it lists every option taken, in the order given.
-  std::ptrdiff_t TimesTaken(const TOptionEntry& entry) const {
-    const std::vector<CLI::Option*>& order = app_.parse_order();
-    return std::count(order.begin(), order.end(), options_[Index(entry)]);
-  }
-
-  // `taken_before`: how many times `entry` was taken before this one. Returns a usage error, empty
-  // if none.
-  std::string Record(const TOptionEntry& entry, std::ptrdiff_t taken_before) {
-    if (taken_before > 0) return std::string(entry.name) + " was given twice";
-    parse_.given[Index(entry)] = true;
+// Takes `entry`, found by getopt_long in `argument` with `value` (nullptr: none given). getopt
+// takes an abbreviation and -hx as an option; the name as written must be the option's own.
+// Returns a usage error, empty if none.
+std::string Take(const TOptionEntry& entry, std::string_view argument, const char* value,
+                 TParse& parse) {
+  const std::string_view name = argument.substr(0, argument.find('='));
+  if (name != entry.name && name != entry.alias) return UnexpectedArgumentProblem(argument);
+  const std::string long_name(entry.name);
+  bool& given = parse.given[static_cast<std::size_t>(&entry - kOptions.data())];
+  if (given) return long_name + " was given twice";
+  given = true;
+  const bool with_equals = name.size() < argument.size();
+  if (entry.value_name.empty()) {
+    if (with_equals) return long_name + " takes no value";
+    if (entry.flag != nullptr) parse.options.*entry.flag = true;
+    parse.action = entry.action;
     return {};
   }
+  if (value == nullptr) return long_name + " needs a value: " + std::string(entry.value_name);
+  return StoreValue(entry, value, with_equals, parse.options);
+}
 
-  void Take(const TOptionEntry& entry, const CLI::results_t& results) {
-    std::string problem = EarlierProblem();
-    if (problem.empty()) problem = Record(entry, TimesTaken(entry) - 1);
-    if (problem.empty())
-      problem = entry.value_name.empty() ? TakeFlag(entry) : TakeValue(entry, results);
-    if (!problem.empty()) throw TUsageError(problem);
-    if (parse_.action != TAction::kRun) throw CLI::Success();
-  }
-
-  // CLI11 takes "--mute=yes" as a flag with a value, and "-hx" as -h and -x.
-  std::string TakeFlag(const TOptionEntry& entry) {
-    const std::string_view argument = Taken(0);
-    if (argument != entry.name && argument != entry.alias) {
-      if (FindOption(argument.substr(0, argument.find('='))) != &entry) {
-        return UnexpectedArgumentProblem(argument);
-      }
-      return std::string(entry.name) + " takes no value";
+// Every argument in turn, as getopt_long reads them, up to the first fault, --help or --version.
+// Returns a usage error, empty if none.
+std::string ReadArguments(int argc, const char* const* argv, TParse& parse) {
+  static const std::array<option, kOptions.size() + 1> long_options = LongOptions();
+  opterr = 0;  // the messages are ours
+  optind = 0;  // a fresh start
+  // With "+" getopt only reads argv, never reorders it.
+  char* const* arguments = const_cast<char* const*>(argv);
+  for (int at = 1; parse.action == TAction::kRun; at = optind) {
+    const int found = getopt_long(argc, arguments, kShortOptions, long_options.data(), nullptr);
+    // No more options at `at`: the end, an argument that is none, or "--", which getopt skips.
+    if (found == -1) return at < argc ? UnexpectedArgumentProblem(argv[at]) : std::string();
+    // '?': no such option (optopt 0, or the character), or a flag with a value (optopt its own);
+    // ':': a value option at the end without its value.
+    const int which = found == '?' || found == ':' ? optopt : found;
+    const TOptionEntry* entry = OptionFound(which);
+    if (entry == nullptr) return UnexpectedArgumentProblem(argv[at]);
+    const char* value = found == '?' || found == ':' ? nullptr : optarg;
+    if (std::string problem = Take(*entry, argv[at], value, parse); !problem.empty()) {
+      return problem;
     }
-    if (entry.flag != nullptr) parse_.options.*entry.flag = true;
-    parse_.action = entry.action;
-    return {};
   }
-
-  // CLI11 gives the value alone; whether it came with '=' is in the arguments it has taken.
-  std::string TakeValue(const TOptionEntry& entry, const CLI::results_t& results) {
-    const std::string& value = results.front();
-    const std::string with_equals = std::string(entry.name) + "=";
-    if (Taken(0) == with_equals + value) return StoreValue(entry, value, true, parse_.options);
-    if (Taken(1) == with_equals) {
-      // "--keys=" has an empty value; CLI11 took the next argument for it, to be read on its own.
-      pending_.push_back(value);
-      return StoreValue(entry, "", true, parse_.options);
-    }
-    return StoreValue(entry, value, false, parse_.options);
-  }
-
-  // CLI11 found no value for the last argument, as for "--screenshot" or "--keys=" at the end.
-  std::string TakeLastValue() {
-    const std::string_view argument = arguments_.back();
-    const std::size_t equals = argument.find('=');
-    const TOptionEntry* found = FindOption(argument.substr(0, equals));
-    if (found == nullptr) return UnexpectedArgumentProblem(argument);
-    const TOptionEntry& entry = *found;
-    if (std::string problem = Record(entry, TimesTaken(entry)); !problem.empty()) return problem;
-    if (equals == std::string_view::npos) {
-      return std::string(entry.name) + " needs a value: " + std::string(entry.value_name);
-    }
-    return StoreValue(entry, "", true, parse_.options);
-  }
-
-  const std::vector<std::string> arguments_;
-  std::vector<std::string> pending_;  // what CLI11 has still to read, the last argument first
-  TParse& parse_;
-  CLI::App app_;
-  std::vector<CLI::Option*> options_;  // in the order of kOptions
-};
+  return {};
+}
 
 // Which of the file options name standard output.
 std::vector<std::string_view> StandardOutputOptions(const TOptions& options) {
@@ -410,15 +325,22 @@ std::string CombinationProblem(const TParse& parse) {
   return {};
 }
 
-// Every argument in turn; returns a usage error, empty if none.
-std::string Parse(std::span<const char* const> arguments, TParse& parse) {
-  if (std::string error = TCommandLine(arguments, parse).Parse(); !error.empty()) return error;
+// Every argument in turn, then the options against each other; returns a usage error, empty if
+// none.
+std::string Parse(int argc, const char* const* argv, TParse& parse) {
+  if (std::string error = ReadArguments(argc, argv, parse); !error.empty()) return error;
   return parse.action == TAction::kRun ? CombinationProblem(parse) : std::string();
 }
 
-// Writes --help's or --version's text; a full disk or a closed pipe is reported like any other
-// output that cannot be written.
-TExitCode Print(const std::string& text, std::ostream& out, std::ostream& err) {
+// Writes the text of `action` (--help or --version); a closed standard output, a full disk or a
+// closed pipe is reported like any other output that goes there.
+TExitCode Print(TAction action, const std::string& text, bool out_closed, std::ostream& out,
+                std::ostream& err) {
+  if (out_closed) {
+    const auto named = std::ranges::find(kOptions, action, &TOptionEntry::action);
+    err << kProgramName << ": " << named->name << ": standard output is closed\n";
+    return TExitCode::kUsage;
+  }
   errno = 0;
   out << text << std::flush;
   if (out) return TExitCode::kOk;
@@ -458,25 +380,28 @@ std::string HelpText() {
   text += "\nExamples:\n";
   AppendIndented(text, kExamples);
   text += "\nExit codes:\n";
-  AppendIndented(text, kExitCodes);
+  for (const TExitCodeMeaning& meaning : kExitCodeMeanings) {
+    std::string code = std::to_string(ToInt(meaning.Code));
+    code.resize(kExitCodeWidth, ' ');
+    text.append("  ").append(code).append(meaning.When).append("\n");
+  }
   return text;
 }
 
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
-                                                   std::ostream& out, std::ostream& err) {
+                                                   std::ostream& out, std::ostream& err,
+                                                   bool out_closed) {
   TParse parse;
-  // A program started with an empty argument list (argc 0) has no arguments either.
-  const std::span<const char* const> arguments(argc > 1 ? argv + 1 : argv,
-                                               argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-  if (const std::string error = Parse(arguments, parse); !error.empty()) {
+  if (const std::string error = Parse(argc, argv, parse); !error.empty()) {
     err << kProgramName << ": " << error << '\n';
     return TExitCode::kUsage;
   }
   switch (parse.action) {
     case TAction::kHelp:
-      return Print(HelpText(), out, err);
+      return Print(parse.action, HelpText(), out_closed, out, err);
     case TAction::kVersion:
-      return Print(std::string(kProgramName) + " " + MEASDEMO_VERSION + "\n", out, err);
+      return Print(parse.action, std::string(kProgramName) + " " + MEASDEMO_VERSION + "\n",
+                   out_closed, out, err);
     case TAction::kRun:
       break;
   }

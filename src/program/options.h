@@ -41,10 +41,12 @@ inline constexpr int kMaxScale = 8;
 // Parses and checks the whole command line: every option and value, and the options against
 // each other (the output files themselves are checked by Outputs::Prepare). Gives the options to
 // run with, or the exit code to end with at once: after --help or --version, written to `out`
-// (a failed write gives one line on `err` and exit code 3), or after a usage error (one line on
-// `err`, exit code 2).
+// (a failed write gives one line on `err` and exit code 3; `out_closed`, standard output closed
+// when the program started, gives one line and exit code 2, as for any output that goes there),
+// or after a usage error (one line on `err`, exit code 2).
 std::variant<TOptions, TExitCode> ParseCommandLine(int argc, const char* const* argv,
-                                                   std::ostream& out, std::ostream& err);
+                                                   std::ostream& out, std::ostream& err,
+                                                   bool out_closed = false);
 
 // What --help prints: every option with its default, examples and the exit codes, in lines of
 // at most kHelpWidth characters.

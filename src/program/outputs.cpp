@@ -11,11 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "backends/window/companion_files.h"
 #include "files/png.h"
 #include "files/quote.h"
 #include "files/signals_held.h"
-#include "graph/graph.h"
 #include "platform/cp866.h"
 #include "program/interrupt.h"
 
@@ -80,7 +78,7 @@ std::filesystem::path ExecutablePath() {
 
 // The program's executable, by /proc and by its path, and its companion files, as far as they
 // exist.
-std::vector<TOwnFile> OwnFiles() {
+std::vector<TOwnFile> OwnFiles(const TCompanionPlaces& companions) {
   std::vector<TOwnFile> own;
   const auto add = [&own](const std::filesystem::path& path, bool itself) {
     if (const std::optional<files::TFileId> id = files::FileAt(path.c_str())) {
@@ -91,9 +89,8 @@ std::vector<TOwnFile> OwnFiles() {
   const std::filesystem::path executable = ExecutablePath();
   if (executable.empty()) return own;
   add(executable, true);
-  for (const std::filesystem::path& companion :
-       backends::CompanionFiles(executable.parent_path())) {
-    add(companion, false);
+  for (const std::string_view companion : companions) {
+    if (!companion.empty()) add((executable.parent_path() / companion).lexically_normal(), false);
   }
   return own;
 }
@@ -153,8 +150,8 @@ struct Outputs::TOutputEntry {
 
 namespace {
 
-std::string WriteScreenshot(const TRunResults&, std::FILE* file) {
-  return files::WritePngBody(graph::Screen(), file);
+std::string WriteScreenshot(const TRunResults& results, std::FILE* file) {
+  return files::WritePngBody(results.Screen, file);
 }
 
 std::string WriteTone(const TRunResults& results, std::FILE* file) {
@@ -183,7 +180,8 @@ files::TBodyWriter BodyOf(const Outputs::TOutputEntry& entry, const TRunResults&
 
 }  // namespace
 
-std::string Outputs::Prepare(const TOptions& options, bool standard_output_closed) {
+std::string Outputs::Prepare(const TOptions& options, bool standard_output_closed,
+                             const TCompanionPlaces& companions) {
   if (options.Report) standard_output_ = &kReport;
   for (const TOutputEntry& entry : kFileOutputs) {
     const std::string& path = options.*entry.path;
@@ -205,7 +203,7 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
                                                std::string(standard_output_->what) +
                                                " would garble");
   }
-  if (std::string problem = CheckFiles(standard_output_ != nullptr); !problem.empty()) {
+  if (std::string problem = CheckFiles(standard_output_ != nullptr, companions); !problem.empty()) {
     return problem;
   }
   for (const TFile& output : files_) {
@@ -216,8 +214,9 @@ std::string Outputs::Prepare(const TOptions& options, bool standard_output_close
   return {};
 }
 
-std::string Outputs::CheckFiles(bool uses_standard_output) const {
-  const std::vector<TOwnFile> own = files_.empty() ? std::vector<TOwnFile>() : OwnFiles();
+std::string Outputs::CheckFiles(bool uses_standard_output,
+                                const TCompanionPlaces& companions) const {
+  const std::vector<TOwnFile> own = files_.empty() ? std::vector<TOwnFile>() : OwnFiles(companions);
   const std::optional<files::TFileId> standard_output =
       uses_standard_output ? files::RegularFileOpenAt(STDOUT_FILENO) : std::nullopt;
   for (std::size_t i = 0; i < files_.size(); ++i) {

@@ -2,6 +2,7 @@
 // files and standard output that the options ask for.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "files/output_file.h"
 #include "files/wav.h"
+#include "graph/surface.h"
 #include "program/options.h"
 #include "program/report.h"
 #include "program/scenario.h"
@@ -25,9 +27,15 @@ std::string SeriesCsv(const TInstruments& parts);
 // among them.
 bool OccupyClosedStandardStreams();
 
+// The places of the program's companion files, relative to the folder of its executable: the
+// window module, and the program's other build (the twin of the statically linked program, or
+// that program seen from its twin); empty for none.
+using TCompanionPlaces = std::array<std::string_view, 2>;
+
 // What a run leaves for its outputs.
 struct TRunResults {
   const TInstruments& Parts;
+  const graph::Surface& Screen;  // as the run left it
   const files::WavRecorder& Recording;
   const std::string* Report = nullptr;  // the report's text; nullptr: ReportText(Parts)
 };
@@ -41,7 +49,8 @@ class Outputs {
   // name, found through /proc or else the name the program was started by), a closed standard
   // output, and a PNG or WAV file to a terminal. Returns the first problem, naming its option;
   // empty if none.
-  std::string Prepare(const TOptions& options, bool standard_output_closed);
+  std::string Prepare(const TOptions& options, bool standard_output_closed,
+                      const TCompanionPlaces& companions);
 
   // Writes every file's body into its temporary file, then standard output; then, holding the
   // locks of the files' folders (FolderLocks) and every asynchronous signal, puts the files in
@@ -58,7 +67,7 @@ class Outputs {
     std::unique_ptr<files::OutputFile> file;
   };
 
-  std::string CheckFiles(bool uses_standard_output) const;
+  std::string CheckFiles(bool uses_standard_output, const TCompanionPlaces& companions) const;
   std::string PutInPlace() const;
   std::string WriteStandardOutput(const TRunResults& results) const;
 

@@ -4,31 +4,27 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "backends/headless/headless.h"
-#include "backends/window/window_loader.h"
-#include "files/output_file.h"
-#include "files/temporary_names.h"
 #include "files/wav.h"
-#include "graph/graph.h"
-#include "platform/ports.h"
+#include "program/address_space.h"
 #include "program/clock_reading.h"
+#include "program/ending.h"
 #include "program/exit_code.h"
 #include "program/explore_options.h"
 #include "program/faults.h"
 #include "program/guarded_backend.h"
+#include "program/handoff.h"
 #include "program/interrupt.h"
 #include "program/options.h"
 #include "program/outputs.h"
 #include "program/scenario.h"
+#include "program/wiring.h"
 
 namespace program {
 namespace {
@@ -47,26 +43,33 @@ void Warn(const char* line) {
 // Called from the window system's handler of a broken connection, which must not return. Nothing
 // has been put in place yet: output files are, only at the end of a complete run.
 [[noreturn]] void EndDisplayLost() {
-  EndAtOnce(STDERR_FILENO, "measdemo: the connection to the display was lost\n",
-            TExitCode::kDisplayLost);
+  EndAtOnce(TExitCode::kDisplayLost, STDERR_FILENO,
+            "measdemo: the connection to the display was lost\n");
 }
 
-std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
-  if (options.Headless()) {
-    bios::SetSleeper(NoSleep);
-    return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
+// The window that a window run goes to: one the executable loads, or none, for which
+// `window_error` says why (empty: no window system can be reached here).
+std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
+                                                const TExecutable& executable,
+                                                std::string window_error) {
+  if (options.Headless()) return std::make_unique<backends::HeadlessBackend>(InterruptRequest());
+  std::unique_ptr<devices::Backend> backend;
+  if (executable.Load != nullptr) {
+    backend = executable.Load({.Scale = options.Scale,
+                               .Mute = options.Mute,
+                               .InterruptRequest = &InterruptRequest(),
+                               .Warn = Warn,
+                               .DisplayLost = EndDisplayLost,
+                               .OutOfMemory = EndOutOfMemory},
+                              window_error);
   }
-  std::string error;
-  std::unique_ptr<devices::Backend> window =
-      backends::LoadWindowBackend({.Scale = options.Scale,
-                                   .Mute = options.Mute,
-                                   .InterruptRequest = &InterruptRequest(),
-                                   .Warn = Warn,
-                                   .DisplayLost = EndDisplayLost},
-                                  error);
-  // No window system at all is told by the failure line and the one line after it.
-  if (!window && !error.empty()) Complain(error);
-  return window;
+  // No window system at all is told by the failure line and the one line after it alone; a
+  // window that could not be had where not even its libraries fit is memory running out.
+  if (!backend && !window_error.empty()) {
+    if (!AddressSpaceLeft(kWindowLibrariesSpace)) EndOutOfMemory();
+    Complain(window_error);
+  }
+  return backend;
 }
 
 // The demonstration with the program's arithmetic trapping.
@@ -75,15 +78,15 @@ std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
   return Demonstrate(backend);
 }
 
-TExitCode Run(const TOptions& options, const Outputs& outputs) {
+TExitCode Run(const TOptions& options, const Outputs& outputs, const TExecutable& executable,
+              const std::string& window_error) {
   InstallFaultHandler();
   if (options.Clock) FixClock(*options.Clock);
   files::WavRecorder recording;
-  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options);
+  std::unique_ptr<devices::Backend> chosen = ChooseBackend(options, executable, window_error);
   std::optional<GuardedBackend> backend;
   if (chosen) backend.emplace(std::move(chosen), options.Wav.empty() ? nullptr : &recording);
-  graph::SetDisplay(backend ? &backend->display() : nullptr);
-  platform::SetAudioSink(backend ? backend->audio() : nullptr);
+  WireBackend(backend ? &*backend : nullptr, options.Headless() ? NoSleep : nullptr);
 
   std::optional<TInstruments> parts;
   std::optional<std::string> explore_report;
@@ -105,75 +108,64 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
   }
   EndIfInterrupted();
   const std::string* report = explore_report ? &*explore_report : nullptr;
-  if (const std::string error = outputs.Write({*parts, recording, report}); !error.empty()) {
+  if (const std::string error = outputs.Write({*parts, *backend->screen(), recording, report});
+      !error.empty()) {
     Complain(error);
     return TExitCode::kOutputFailed;
   }
   return TExitCode::kOk;
 }
 
-// The end of a complete headless run, all of whose files are in place: standard output and error
-// are flushed, and the process ends without the C++ runtime's static destructors (its streams and
-// locales), which cost a sizeable share of so short a run; the system reclaims the rest.
-// Sanitizer builds end normally, so that the leak check still runs.
+// The end of a complete headless run, all of whose files are in place: the process ends without
+// the C++ runtime's static destructors (its streams and locales), which cost a sizeable share of
+// so short a run; the system reclaims the rest. Sanitizer builds end normally, so that the leak
+// check still runs.
 void EndCompleteHeadlessRun() {
 #ifndef __SANITIZE_ADDRESS__
-  files::DiscardTemporaryFiles();
-  std::fflush(nullptr);
-  std::_Exit(ToInt(TExitCode::kOk));
+  EndAtOnce(TExitCode::kOk);
 #endif
 }
 
-// Everything is checked, and every output file's temporary file made, before anything runs.
-TExitCode ParseAndRun(int argc, char** argv, bool standard_output_closed) {
-  // --help's and --version's text would go to the /dev/null that stands in for a closed standard
-  // output: a failed stream makes them a failed write instead.
-  if (standard_output_closed) std::cout.setstate(std::ios::badbit);
-  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+// Everything is checked, and every output file's temporary file made, before anything runs; a
+// window run that goes to the twin goes before the checks.
+TExitCode ParseAndRun(int argc, char** argv, const TExecutable& executable,
+                      bool standard_output_closed) {
+  const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr, standard_output_closed);
   if (const auto* code = std::get_if<TExitCode>(&parsed)) return *code;
   const auto& options = std::get<TOptions>(parsed);
+  std::string window_error;
+  if (!options.Headless() && executable.Twin != nullptr) {
+    window_error = HandOverWindowRun(argv, executable.Twin);
+  }
   Outputs outputs;
-  if (const std::string problem = outputs.Prepare(options, standard_output_closed);
+  if (const std::string problem =
+          outputs.Prepare(options, standard_output_closed, executable.Companions);
       !problem.empty()) {
     Complain(problem);
     return TExitCode::kUsage;
   }
   EndIfInterrupted();
-  const TExitCode code = Run(options, outputs);
+  const TExitCode code = Run(options, outputs, executable, window_error);
   if (code == TExitCode::kOk && options.Headless()) EndCompleteHeadlessRun();
   return code;
 }
 
-// One line without allocating: the allocation just failed.
-void ReportOutOfMemory() {
-  constexpr std::string_view kLine = "measdemo: out of memory\n";
-  const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
-  static_cast<void>(written);
-}
-
-// When memory is so short that not even the exception can be made (its emergency reserve is
-// taken at start-up, and may be missing), or where it could not pass (a destructor, a noexcept
-// function), a failed allocation ends the program here instead of in std::terminate.
-[[noreturn]] void EndOutOfMemory() {
-  files::DiscardTemporaryFiles();
-  ReportOutOfMemory();
-  std::_Exit(ToInt(TExitCode::kOutOfMemory));
-}
-
 }  // namespace
 
+// A failed allocation where the exception could not be made (its emergency reserve is taken at
+// start-up, and may be missing) or could not pass (a destructor, a noexcept function) ends the
+// program here instead of in std::terminate.
 void InstallHandlers() {
   InstallInterruptHandlers();
   std::set_new_handler(EndOutOfMemory);
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, const TExecutable& executable) {
   const bool standard_output_closed = OccupyClosedStandardStreams();
   try {
-    return ToInt(ParseAndRun(argc, argv, standard_output_closed));
+    return ToInt(ParseAndRun(argc, argv, executable, standard_output_closed));
   } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    return ToInt(TExitCode::kOutOfMemory);
+    EndOutOfMemory();
   }
 }
 

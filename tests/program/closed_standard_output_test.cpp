@@ -1,7 +1,7 @@
 // Every output that can go to standard output, asked for with standard output closed: the run
-// says so in one line and ends with a failing exit code, and leaves no file of its other outputs.
-// Without the check the text would go to the /dev/null that stands in for the closed descriptor
-// and be lost without a word.
+// says so in one line and ends with the usage error's exit code, and leaves no file of its other
+// outputs. Without the check the text would go to the /dev/null that stands in for the closed
+// descriptor and be lost without a word.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,23 +19,21 @@ using testing_support::TRun;
 struct TRow {
   std::vector<std::string> args;  // besides --clock, --mute, --no-wait and a screenshot file
   bool screenshot_file;           // whether the run also names a screenshot file
-  int exit_code;
-  const char* line;  // the one line on standard error
+  const char* line;               // the one line on standard error
 };
 
 const std::vector<TRow>& Rows() {
   static const std::vector<TRow> rows{
-      {{"--screenshot", "-"}, false, 2, "measdemo: --screenshot: standard output is closed"},
-      {{"--wav", "-"}, true, 2, "measdemo: --wav: standard output is closed"},
-      {{"--series", "-"}, true, 2, "measdemo: --series: standard output is closed"},
-      {{"--report"}, true, 2, "measdemo: --report: standard output is closed"},
-      {{"--explore", "--report"}, true, 2, "measdemo: --report: standard output is closed"},
+      {{"--screenshot", "-"}, false, "measdemo: --screenshot: standard output is closed"},
+      {{"--wav", "-"}, true, "measdemo: --wav: standard output is closed"},
+      {{"--series", "-"}, true, "measdemo: --series: standard output is closed"},
+      {{"--report"}, true, "measdemo: --report: standard output is closed"},
+      {{"--explore", "--report"}, true, "measdemo: --report: standard output is closed"},
       {{"--explore", "--screenshot", "-"},
        false,
-       2,
        "measdemo: --screenshot: standard output is closed"},
-      {{"--help"}, false, 3, "measdemo: cannot write to standard output"},
-      {{"--version"}, false, 3, "measdemo: cannot write to standard output"},
+      {{"--help"}, false, "measdemo: --help: standard output is closed"},
+      {{"--version"}, false, "measdemo: --version: standard output is closed"},
   };
   return rows;
 }
@@ -59,7 +57,7 @@ TEST(ClosedStandardOutput, EveryOutputThatGoesThereIsRefusedInOneLine) {
     const std::string line = ShellLine(words) + " >&-";
     SCOPED_TRACE(line);
     const TRun run = RunProgram("/bin/sh", {"-c", line});
-    EXPECT_EQ(run.exit_code, row.exit_code);
+    EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, std::string(row.line) + "\n");
     EXPECT_EQ(LineCount(run.err), 1);
     EXPECT_TRUE(folder.Entries().empty());

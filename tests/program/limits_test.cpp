@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,10 +32,14 @@ TRun RunLimited(const std::string& limit, const TempFolder& folder) {
   return RunProgram("/bin/sh", args);
 }
 
-// The dynamic loader could not load the program's libraries: none of its code ran.
+// None of the program's code ran: the dynamic loader could not load its libraries, or (linked
+// statically) the C library's own start-up could not allocate and crashed without a word.
 bool NeverStarted(const TRun& run) {
-  return run.exit_code == 127 &&
-         run.err.find("error while loading shared libraries") != std::string::npos;
+  const bool loader_failed =
+      run.exit_code == 127 &&
+      run.err.find("error while loading shared libraries") != std::string::npos;
+  const bool start_up_crashed = run.signal == SIGSEGV && run.out.empty() && run.err.empty();
+  return loader_failed || start_up_crashed;
 }
 
 bool Untouched(const TempFolder& folder, bool old_files) {
@@ -65,18 +70,24 @@ TEST(ResourceLimits, AFileSizeLimitEndsWithExitCode3AndPutsNoFileInPlace) {
   }
 }
 
-// Below about 5 MB of address space the dynamic loader cannot map the libraries, and the program
-// never starts; above about 6 MB the run completes. In between, every allocation can fail.
+// Below some 3 MB of address space the program never starts (linked statically, below 5 MB
+// dynamically); some hundreds of KB more and the run completes. In between, every allocation can
+// fail. Once the program has started at one limit, it must start at every larger one.
 TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
 #ifdef MEASDEMO_SANITIZE
   GTEST_SKIP() << "the sanitizers reserve far more address space than the limits here";
 #endif
   int out_of_memory = 0, complete = 0;
-  for (int kilobytes = 4000; kilobytes <= 8000; kilobytes += 100) {
+  bool started = false;
+  for (int kilobytes = 2000; kilobytes <= 8000; kilobytes += 100) {
     SCOPED_TRACE(std::to_string(kilobytes) + " KB");
     const TempFolder folder;
     const TRun run = RunLimited("-v " + std::to_string(kilobytes), folder);
-    if (NeverStarted(run)) continue;
+    if (NeverStarted(run)) {
+      EXPECT_FALSE(started) << "the program started with less memory";
+      continue;
+    }
+    started = true;
     if (run.exit_code == 0) {
       ++complete;
       EXPECT_EQ(folder.Entries(), kOutputFiles);
@@ -89,6 +100,41 @@ TEST(ResourceLimits, ShortMemoryEndsWithOneLineAndExitCode5) {
   }
   EXPECT_GT(out_of_memory, 0);
   EXPECT_GT(complete, 0);
+}
+
+// A window run needs far more address space than a headless one: its libraries alone take some
+// 20 MiB. Under any limit of address space or data it ends out of memory, in the program's own
+// words, or (with room enough) as on any machine whose display cannot be opened; never with the
+// dynamic loader's line of a twin that could not start, nor as a module that could not be loaded.
+// The display is a name on another host, which the program takes as reachable without connecting,
+// and which then refuses the connection.
+TEST(ResourceLimits, AWindowRunShortOfMemoryEndsWithExitCode5) {
+#ifdef MEASDEMO_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve far more address space than the limits here";
+#endif
+  int out_of_memory = 0, no_screen = 0;
+  for (const char* limit : {"-v", "-d"}) {
+    for (int kilobytes = 4000; kilobytes <= 60000; kilobytes += 4000) {
+      const std::string ulimit = std::string(limit) + " " + std::to_string(kilobytes);
+      SCOPED_TRACE(ulimit);
+      const TRun run = RunProgram(
+          "/bin/sh", {"-c", "ulimit " + ulimit + " && DISPLAY=127.0.0.2:9 exec \"$0\" \"$@\"",
+                      MEASDEMO_BINARY, "--mute", "--no-wait"});
+      if (run.exit_code == 5) {
+        ++out_of_memory;
+        EXPECT_EQ(run.err, "measdemo: out of memory\n");
+        EXPECT_EQ(run.out, "");
+        continue;
+      }
+      ++no_screen;
+      EXPECT_EQ(run.exit_code, 1) << run.err;
+      EXPECT_EQ(run.out, "  Sorry, VGA or SVGA support only...\n");
+      EXPECT_EQ(run.err,
+                "measdemo: no window can be shown here; --screenshot FILE.png runs without one\n");
+    }
+  }
+  EXPECT_GT(out_of_memory, 0);
+  EXPECT_GT(no_screen, 0);
 }
 
 // Every output holds its folder and its temporary file open from the start.

@@ -103,6 +103,50 @@ TEST(StandardOutput, AReportIntoAClosedPipeEndsWithExitCode3) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
+// Every output that goes to standard output, --help and --version included, meets a closed
+// standard output in the same way: refused before anything runs (exit code 2) when it is not
+// open at all, an output failure (exit code 3) when it is a pipe nobody reads; one line each.
+TEST(StandardOutput, ClosedIsOneFailureForEveryOutputThatGoesThere) {
+  struct TCase {
+    std::vector<std::string> args;
+    const char* option;  // as the line names it
+  };
+  const TempFolder folder;
+  const std::vector<TCase> cases = {
+      {{"--screenshot", folder / "s.png", "--report"}, "--report"},
+      {{"--screenshot", "-"}, "--screenshot"},
+      {{"--screenshot", folder / "s.png", "--wav", "-"}, "--wav"},
+      {{"--screenshot", folder / "s.png", "--series", "-"}, "--series"},
+      {{"--help"}, "--help"},
+      {{"-h"}, "--help"},
+      {{"--version"}, "--version"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> closed{"-c", "exec \"$0\" \"$@\" >&-", MEASDEMO_BINARY};
+    closed.insert(closed.end(), c.args.begin(), c.args.end());
+    const TRun not_open = RunProgram("/bin/sh", closed);
+    EXPECT_EQ(not_open.exit_code, 2);
+    EXPECT_EQ(not_open.err, std::string("measdemo: ") + c.option + ": standard output is closed\n");
+
+    const TempFolder scratch;
+    std::array<int, 2> pipe_ends{};
+    ASSERT_EQ(pipe(pipe_ends.data()), 0);
+    close(pipe_ends[0]);
+    // --help and --version end the command line: what follows them is not read.
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--no-wait", "--mute"});
+    BackgroundRun background(MEASDEMO_BINARY, args, scratch.path(),
+                             {.standard_output = pipe_ends[1]});
+    close(pipe_ends[1]);
+    const TRun unread = background.Finish();
+    EXPECT_EQ(unread.exit_code, 3);
+    EXPECT_EQ(LineCount(unread.err), 1) << unread.err;
+    EXPECT_NE(unread.err.find("Broken pipe"), std::string::npos) << unread.err;
+  }
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
 TEST(StandardOutput, APngOrWavIsNotSentToATerminal) {
   for (const TOutput& output : {kOutputs[0], kOutputs[1]}) {
     SCOPED_TRACE(output.option);

@@ -11,7 +11,7 @@
 namespace backends {
 
 // Raise it whenever TWindowOptions, the factory or devices::Backend change.
-inline constexpr std::uint32_t kWindowAbiVersion = 4;
+inline constexpr std::uint32_t kWindowAbiVersion = 5;
 
 // The window systems' driver names, as the loader passes them and the module checks them.
 inline constexpr char kX11Driver[] = "x11";
@@ -32,6 +32,9 @@ struct TWindowOptions {
   // Ends the program when the connection to the display is lost; must not return. nullptr: the
   // module ends the program with exit code 1.
   void (*DisplayLost)() = nullptr;
+  // Ends the program when the window system runs out of memory opening the window; must not
+  // return. nullptr: the window then just cannot be opened.
+  void (*OutOfMemory)() = nullptr;
 };
 
 }  // namespace backends

@@ -191,8 +191,13 @@ graph::Surface* WindowScreen::OpenScreen() {
   // drawing. Nothing else runs yet that could read the environment meanwhile.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   WatchX11(options_.DisplayLost);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  SDL_ClearError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    EndIfOutOfMemory();
+    return nullptr;
+  }
   if (!ShowsAWindow(SDL_GetCurrentVideoDriver()) || !OpenWindow()) {
+    EndIfOutOfMemory();
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
@@ -245,6 +250,13 @@ bool WindowScreen::DestroyedBy(const SDL_Event& event) const {
 void WindowScreen::AwaitWindowSystem() {
   if (IsOpen() && OnX11()) AwaitX11(window_);
   SDL_PumpEvents();
+}
+
+// The window system library's words for an allocation of its own that failed (SDL_OutOfMemory).
+void WindowScreen::EndIfOutOfMemory() const {
+  if (options_.OutOfMemory != nullptr && std::string_view(SDL_GetError()) == "Out of memory") {
+    options_.OutOfMemory();
+  }
 }
 
 // On X the program's own pixels go to the server directly, which is fast and loads no graphics

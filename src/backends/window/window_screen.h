@@ -55,7 +55,8 @@ SDL_Rect DrawScaled(const graph::Surface& surface, const SDL_Rect& area,
 // without a window system (no X display) it gives no screen.
 class WindowScreen final : public graph::Display {
  public:
-  // Takes the scale, the window system, the warning and the lost display from `options`.
+  // Takes the scale, the window system, the warning, the lost display and the end for short
+  // memory from `options`.
   explicit WindowScreen(const TWindowOptions& options) : options_(options) {}
   ~WindowScreen() override;
   WindowScreen(const WindowScreen&) = delete;
@@ -78,6 +79,8 @@ class WindowScreen final : public graph::Display {
 
  private:
   void Draw(bool whole);
+  // Ends the program through the options when the window system failed for lack of memory.
+  void EndIfOutOfMemory() const;
   bool OpenWindow();
   void CloseWindow();
 

@@ -3,8 +3,10 @@
 # screen of a headless run with the same clock; a key ends the run with 0, a close request with 0,
 # Ctrl-C in the window or in the terminal with 255; without a display the program prints its
 # failure line and ends with 1; without its window module it fails the same way and says why; a
-# statically linked program hands the run to its twin as typed; an installed tree finds its
-# module. Reports itself skipped (77) where Xvfb or its tools are missing.
+# window whose pixels do not fit in memory ends with 5 and the program's line; an installed tree
+# finds its module. (How the statically linked program hands the run to its twin is
+# tested in tests/program/handoff_test.cpp.) Reports itself skipped (77) where Xvfb or its tools
+# are missing.
 # Usage: window_e2e.sh MEASDEMO REQUEST_CLOSE BUILD_DIR
 # Leaves its files (expected.png, actual.png, outputs) in ./window_e2e for inspection.
 set -uo pipefail
@@ -82,33 +84,15 @@ timeout 20 "$work/stray/bin/$(basename "$program")" --clock "$clock" --mute \
 tr -d '\r' <"$work/no-module.out" | grep -qxF -- "$failure_line" || fail "no module: no failure line"
 grep -q 'window \(module\|program\)' "$work/no-module.err" || fail "no module: the reason is not given"
 
-# A statically linked program hands a window run to its dynamically linked twin beside the module.
-# Here a stand-in twin records what it was given: the command line exactly as typed, and the stop
-# requests (SIGHUP, SIGINT, SIGTERM: mask bits 0x4003) still held, so that one arriving during the
-# handoff waits for the twin's own handlers.
-if [ -e "$build_dir/lib/measdemo/measdemo-windowed" ]; then
-  { mkdir -p "$work/handoff/bin" "$work/handoff/lib/measdemo" && cp "$program" "$work/handoff/bin/"; } ||
-    fail "cannot copy the program"
-  cat >"$work/handoff/lib/measdemo/measdemo-windowed" <<'TWIN'
-#!/bin/sh
-printf '[%s]\n' "$@" >"$HANDOFF_RECORD"
-grep '^SigBlk:' /proc/self/status | cut -f2 >>"$HANDOFF_RECORD"
-exit 7
-TWIN
-  chmod +x "$work/handoff/lib/measdemo/measdemo-windowed"
-  arguments=(--clock "$clock" --mute --wav "$work/with space.wav")
-  code=0
-  HANDOFF_RECORD=$work/handoff.record timeout 20 "$work/handoff/bin/$(basename "$program")" \
-    "${arguments[@]}" >"$work/handoff.out" 2>&1 || code=$?
-  [ "$code" -eq 7 ] || fail "handoff: exit code $code, expected the twin's 7: $(cat "$work/handoff.out")"
-  printf '[%s]\n' "${arguments[@]}" >"$work/handoff.expected"
-  head -n -1 "$work/handoff.record" | cmp -s - "$work/handoff.expected" ||
-    fail "handoff: the twin got another command line: $(cat "$work/handoff.record")"
-  blocked=$(tail -n 1 "$work/handoff.record")
-  [ $((0x$blocked & 0x4003)) -eq $((0x4003)) ] ||
-    fail "handoff: the stop requests were not held: SigBlk $blocked"
-  [ ! -e "$work/with space.wav" ] || fail "handoff: an output was written before the handoff"
-fi
+# Memory too short for the window's pixels: at scale 8 they take 75 MiB, more than the limit
+# leaves, while everything else fits. The window system says so, and the run ends out of memory.
+code=0
+(ulimit -v 90000 && exec timeout 20 "$program" --scale 8 --clock "$clock" --mute --no-wait) \
+  >"$work/memory.out" 2>"$work/memory.err" || code=$?
+[ "$code" -eq 5 ] || fail "short memory: exit code $code, expected 5: $(cat "$work/memory.err")"
+[ ! -s "$work/memory.out" ] || fail "short memory: standard output got: $(cat "$work/memory.out")"
+[ "$(tail -n 1 "$work/memory.err")" = "measdemo: out of memory" ] ||
+  fail "short memory: the last line is not the out-of-memory line: $(cat "$work/memory.err")"
 
 # The installed tree: the program finds its module relative to where it is installed.
 cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log" 2>&1 ||

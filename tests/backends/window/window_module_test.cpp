@@ -36,7 +36,8 @@ constexpr char kUnreachableDisplay[] = "localhost:999";
 
 std::unique_ptr<devices::Backend> Load(const backends::TWindowOptions& options) {
   std::string error;
-  std::unique_ptr<devices::Backend> backend = backends::LoadWindowBackend(options, error);
+  std::unique_ptr<devices::Backend> backend =
+      backends::LoadWindowBackend(options, MEASDEMO_WINDOW_MODULE, error);
   EXPECT_NE(backend, nullptr) << error;
   return backend;
 }
@@ -53,7 +54,8 @@ class WindowModule : public testing::Test {
 TEST_F(WindowModule, WithoutAnyWindowSystemTheModuleIsNotEvenLoaded) {
   unsetenv("DISPLAY");
   std::string error;
-  EXPECT_EQ(backends::LoadWindowBackend({.Scale = 1, .Mute = true}, error), nullptr);
+  EXPECT_EQ(backends::LoadWindowBackend({.Scale = 1, .Mute = true}, MEASDEMO_WINDOW_MODULE, error),
+            nullptr);
   EXPECT_EQ(error, "");
 }
 

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "backends/browser/browser_backend.h"
-#include "graph/graph.h"
-#include "platform/ports.h"
 #include "program/clock_reading.h"
 #include "program/explore.h"
 #include "program/explore_keys.h"
 #include "program/report.h"
 #include "program/scenario.h"
+#include "program/wiring.h"
 
 // Copies the address's parameter `name` into `value` (at most `size` bytes with the terminating
 // zero) and gives its length in bytes, or -1 when the address has no such parameter.
@@ -146,8 +145,6 @@ int main() {
   if (!run) return 2;
   if (run->Clock) program::FixClock(*run->Clock);
   backends::browser::BrowserBackend backend;
-  bios::SetSleeper(backends::browser::Sleep);
-  graph::SetDisplay(&backend.display());
-  platform::SetAudioSink(backend.audio());
+  program::WireBackend(&backend, backends::browser::Sleep);
   return run->Explore ? Explore(backend, *run) : Demonstrate(backend, *run);
 }
