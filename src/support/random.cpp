@@ -5,14 +5,35 @@
 namespace support {
 namespace {
 
-TClockSource clock_source = nullptr;
+thread_local TClockSource clock_source = nullptr;
+thread_local TTimeOfDay fixed_reading{};
+
+TTimeOfDay FixedReading() {
+  return fixed_reading;
+}
 
 }  // namespace
 
-std::uint32_t RandSeed = 0;
+thread_local constinit std::uint32_t RandSeed = 0;
 
 void SetClockSource(TClockSource source) {
   clock_source = source;
+}
+
+void FixClockReading(TTimeOfDay reading) {
+  fixed_reading = reading;
+  clock_source = FixedReading;
+}
+
+TClockReadingScope::TClockReadingScope(TTimeOfDay reading)
+    : saved_source_(clock_source), saved_reading_(fixed_reading), saved_seed_(RandSeed) {
+  FixClockReading(reading);
+}
+
+TClockReadingScope::~TClockReadingScope() {
+  clock_source = saved_source_;
+  fixed_reading = saved_reading_;
+  RandSeed = saved_seed_;
 }
 
 TTimeOfDay SystemTimeOfDay() {
