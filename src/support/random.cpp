@@ -54,11 +54,6 @@ void SeedFromClock() {
   RandSeed = (high << 16) + low;
 }
 
-std::uint16_t RandomBelow(std::uint16_t N) {
-  AdvanceRandSeed();
-  return static_cast<std::uint16_t>((std::uint64_t{RandSeed} * N) >> 32);
-}
-
 void SkipDraws(std::uint64_t steps) {
   // Composes the affine step with itself by repeated squaring: after processing, the pair
   // (multiplier, increment) maps a state to the state `steps` draws later.

@@ -71,7 +71,11 @@ inline Extended RandomFraction() {
 }
 
 // Advances RandSeed and returns the upper 32 bits of RandSeed * N, that is 0..N-1 (0 when N is 0).
-std::uint16_t RandomBelow(std::uint16_t N);
+// Inline: the scenario picks with it four times per slot of the derived quantities.
+inline std::uint16_t RandomBelow(std::uint16_t N) {
+  AdvanceRandSeed();
+  return static_cast<std::uint16_t>((std::uint64_t{RandSeed} * N) >> 32);
+}
 
 // Advances RandSeed by `steps` draws at once, as `steps` calls of RandomFraction would, in
 // O(log steps) time. Used where drawn values would be discarded anyway.

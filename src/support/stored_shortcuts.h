@@ -9,6 +9,8 @@
 // bit, on every platform.
 #pragma once
 
+#include <cmath>
+
 #include "support/extended.h"
 
 namespace support {
@@ -22,7 +24,11 @@ float StoredScaledExp(Extended c, float e);
 float StoredGaussExponent(float d, float a);
 
 // True when every real within `relative_error` of `approx` rounds to the same float: then the
-// exact value and its extended-precision result, both that close, store as that float.
-bool RoundsToOneFloat(double approx, double relative_error);
+// exact value and its extended-precision result, both that close, store as that float. Inline:
+// the densities ask it twice per interval of a series.
+inline bool RoundsToOneFloat(double approx, double relative_error) {
+  const double margin = std::fabs(approx) * relative_error;
+  return static_cast<float>(approx - margin) == static_cast<float>(approx + margin);
+}
 
 }  // namespace support
