@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "instrum/instrum.h"
@@ -296,10 +297,27 @@ bool TInstrument::AllParametersInstalled() const {
 
 // ---- Densities -----------------------------------------------------------------------------
 
+// A series asks for the density at thousands of points with one sigma, and most of them lie so
+// far in the tails that the exponent stops at its lowest value, where the density is one number.
+// So the thread keeps the factor 1 / (sqrt(2 pi) sigma) of the last sigma, and the density at the
+// lowest exponent once it was needed: the same values, without the division and the exponential.
 TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
+  struct TLastSigma {
+    TInstrumFloat sigma;
+    Extended factor;
+    bool has_floor;
+    TInstrumFloat floor;
+  };
+  thread_local TLastSigma last{std::numeric_limits<TInstrumFloat>::quiet_NaN(), 0.0L, false, 0.0f};
+  if (!(last.sigma == FA)) last = {FA, 1.0L / (kSqrtTwoPi * FA), false, 0.0f};
   const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
   const TInstrumFloat e = support::StoredGaussExponent(d, FA);
-  return support::StoredScaledExp(1.0L / (kSqrtTwoPi * FA), AtLeast(e, kGaussLowestExponent));
+  if (!(e <= kGaussLowestExponent)) return support::StoredScaledExp(last.factor, e);
+  if (!last.has_floor) {
+    last.floor = support::StoredScaledExp(last.factor, kGaussLowestExponent);
+    last.has_floor = true;
+  }
+  return last.floor;
 }
 
 TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
