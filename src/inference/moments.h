@@ -10,7 +10,7 @@ struct TMoments {
   double Deviation = 0.0;  // s, with the divisor n - 1
 };
 
-// Both in double precision from the stored values, summed in their order: unlike the
+// Both in double precision from the stored values, summed in a fixed order: unlike the
 // demonstration's E and S, whose running sums are single-precision. s is 0 for fewer than two
 // values.
 TMoments MomentsOf(std::span<const float> values);
