@@ -54,21 +54,4 @@ void SeedFromClock() {
   RandSeed = (high << 16) + low;
 }
 
-void SkipDraws(std::uint64_t steps) {
-  // Composes the affine step with itself by repeated squaring: after processing, the pair
-  // (multiplier, increment) maps a state to the state `steps` draws later.
-  std::uint32_t mul = 1u, add = 0u;
-  std::uint32_t step_mul = kRandomMultiplier, step_add = kRandomIncrement;
-  while (steps != 0) {
-    if ((steps & 1u) != 0) {
-      mul = mul * step_mul;
-      add = add * step_mul + step_add;
-    }
-    step_add = step_add * step_mul + step_add;
-    step_mul = step_mul * step_mul;
-    steps >>= 1;
-  }
-  RandSeed = RandSeed * mul + add;
-}
-
 }  // namespace support

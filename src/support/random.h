@@ -78,7 +78,24 @@ inline std::uint16_t RandomBelow(std::uint16_t N) {
 }
 
 // Advances RandSeed by `steps` draws at once, as `steps` calls of RandomFraction would, in
-// O(log steps) time. Used where drawn values would be discarded anyway.
-void SkipDraws(std::uint64_t steps);
+// O(log steps) time. Used where drawn values would be discarded anyway. Inline: a series asks for
+// it once per interval, most often for no draws at all.
+inline void SkipDraws(std::uint64_t steps) {
+  if (steps == 0) return;
+  // Composes the affine step with itself by repeated squaring: after processing, the pair
+  // (multiplier, increment) maps a state to the state `steps` draws later.
+  std::uint32_t mul = 1u, add = 0u;
+  std::uint32_t step_mul = kRandomMultiplier, step_add = kRandomIncrement;
+  while (steps != 0) {
+    if ((steps & 1u) != 0) {
+      mul = mul * step_mul;
+      add = add * step_mul + step_add;
+    }
+    step_add = step_add * step_mul + step_add;
+    step_mul = step_mul * step_mul;
+    steps >>= 1;
+  }
+  RandSeed = RandSeed * mul + add;
+}
 
 }  // namespace support
