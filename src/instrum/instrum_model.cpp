@@ -405,9 +405,12 @@ void TInstrument::DoMeasurementsSeries() {
     const std::int64_t RP = std::max<std::int64_t>(support::RoundSingleToNearest(P), 0);
     if (RP > 0) endX = X2;
     if (RP == 0 && endX == 0.0f) begX = X2;
-    // RP + 1 draws for indices i to i + RP; those beyond N would be dropped, so they are skipped.
+    // RP + 1 draws for indices i to i + RP. The last one is always replaced, by the first value
+    // of the next interval or of the fill (no drawn value is negative, so each is stored), and
+    // those beyond N would be dropped: those draws are skipped. Most intervals have RP = 0 and
+    // store nothing at all.
     const std::int64_t last = i + RP;
-    const std::int64_t lastKept = std::min<std::int64_t>(last, N);
+    const std::int64_t lastKept = std::min<std::int64_t>(last - 1, N);
     for (std::int64_t j = i; j <= lastKept; ++j) StoreDrawn(j, RandomValue(dX, X1));
     support::SkipDraws(static_cast<std::uint64_t>(last - std::max(i - 1, lastKept)));
     i = last;
