@@ -400,7 +400,7 @@ void TInstrument::DoMeasurementsSeries() {
     ends.Next();
     X2 = ends.X();
     const TInstrumFloat Y2 = ends.Y();
-    const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
+    const TInstrumFloat P = support::StoredExpectedCount(Y1, Y2, dX2, N);
     // A negative count (no density, or a conversion without value) gives no values.
     const std::int64_t RP = std::max<std::int64_t>(support::RoundSingleToNearest(P), 0);
     if (RP > 0) endX = X2;
