@@ -25,8 +25,6 @@ namespace {
 using support::Extended;
 using support::Stored;
 
-constexpr TInstrumFloat kNoValue = -1.0f;
-
 // Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision: 2.5066283,
 // 0.7978845 and 3.1415926 rounded to a 64-bit significand. They are written as those exact values
 // because a decimal long double literal rounds differently where long double is wider.
@@ -136,17 +134,6 @@ std::uint16_t TInstrument::AllocateMemory(std::uint16_t NumbersCount) {
 
 std::int16_t TInstrument::GetMeasurementCount() const {
   return static_cast<std::int16_t>(FMeasurementCount);
-}
-
-TInstrumFloat TInstrument::GetMeasure(std::uint16_t Index) const {
-  if (Index < 1 || Index > FMeasurementCount) return kNoValue;
-  return PMeasuresTable[Index - 1u];
-}
-
-TInstrumFloat TInstrument::SetMeasure(std::uint16_t Index, TInstrumFloat Measure) {
-  if (Index < 1 || Index > FMeasurementCount || !(Measure >= 0.0f)) return kNoValue;
-  PMeasuresTable[Index - 1u] = Measure;
-  return Measure;
 }
 
 // ---- Law, parameters and range -------------------------------------------------------------
