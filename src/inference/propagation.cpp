@@ -61,18 +61,27 @@ TGumOfPart GumOfPart(const std::array<theory::TLaw, 3>& basic) {
 }
 
 void SortValues(std::vector<double>& values) {
-  constexpr int kDigitBits = 16;
+  // Six passes of 11 bits (the last of 9), least significant first, with the counts of every
+  // pass taken in one read; a pass whose digit is the same for every value (the sign and the
+  // exponent's high bits, as a rule) is left out.
+  constexpr int kDigitBits = 11;
+  constexpr std::size_t kPasses = (64 + kDigitBits - 1) / kDigitBits;
   constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+  const auto digit = [](std::uint64_t key, std::size_t pass) {
+    return static_cast<std::size_t>((key >> (pass * kDigitBits)) & (kBuckets - 1));
+  };
   std::vector<std::uint64_t> keys(values.size()), other(values.size());
   std::transform(values.begin(), values.end(), keys.begin(), SortKey);
-  std::vector<std::size_t> starts(kBuckets);
-  for (int shift = 0; shift < 64; shift += kDigitBits) {
-    const auto digit = [shift](std::uint64_t key) { return (key >> shift) & (kBuckets - 1); };
-    std::fill(starts.begin(), starts.end(), 0);
-    for (const std::uint64_t key : keys) ++starts[digit(key)];
-    std::size_t start = 0;
-    for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
-    for (const std::uint64_t key : keys) other[starts[digit(key)]++] = key;
+  std::vector<std::array<std::size_t, kBuckets>> starts(kPasses);
+  for (const std::uint64_t key : keys) {
+    for (std::size_t pass = 0; pass < kPasses; ++pass) ++starts[pass][digit(key, pass)];
+  }
+  for (std::size_t pass = 0; pass < kPasses; ++pass) {
+    std::array<std::size_t, kBuckets>& start = starts[pass];
+    if (keys.empty() || start[digit(keys[0], pass)] == keys.size()) continue;
+    std::size_t first = 0;
+    for (std::size_t& bucket : start) first += std::exchange(bucket, first);
+    for (const std::uint64_t key : keys) other[start[digit(key, pass)]++] = key;
     keys.swap(other);
   }
   constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
@@ -146,7 +155,18 @@ std::optional<TMonteCarloOfPart> MonteCarloOfPart(const std::array<theory::TLaw,
   TRunOptions blocks = options;
   blocks.BlockJobs = kTrialsPerBlock;
   if (!RunJobs(trials, block, blocks, {}, watch)) return std::nullopt;
-  return TMonteCarloOfPart{trials, Summarise(std::move(pooled)), Summarise(std::move(weight))};
+  // The two outputs are summarised side by side, each by one thread.
+  std::array<std::vector<double>*, 2> outputs{&pooled, &weight};
+  std::array<TMonteCarloOutput, 2> summaries;
+  TRunOptions each = options;
+  each.BlockJobs = 1;
+  RunJobs(
+      2,
+      [&](std::uint64_t first, std::uint64_t) {
+        summaries[first] = Summarise(std::move(*outputs[first]));
+      },
+      each);
+  return TMonteCarloOfPart{trials, std::move(summaries[0]), std::move(summaries[1])};
 }
 
 }  // namespace inference
