@@ -49,7 +49,7 @@ TJobRun::TJobRun(std::uint64_t total, TJobs jobs, TRunOptions options, TBlockDon
       start_(Clock::now()) {
   const unsigned threads = ThreadsFor(options, blocks_);
   if (threads < 2) return;
-  finished_.assign(blocks_, false);
+  finished_.assign(Place(blocks_), false);
   threads_.reserve(threads);
   try {
     for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
@@ -100,7 +100,7 @@ void TJobRun::Work() {
       return;
     }
     lock.lock();
-    finished_[block] = true;
+    finished_[Place(block)] = true;
     if (block == handed_) block_finished_.notify_all();
   }
 }
@@ -112,7 +112,7 @@ void TJobRun::HandBack(std::uint64_t block) {
 void TJobRun::AdvanceOnThreads(Clock::time_point until) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    while (!stopping_ && handed_ < blocks_ && finished_[handed_]) {
+    while (!stopping_ && handed_ < blocks_ && finished_[Place(handed_)]) {
       lock.unlock();
       HandBack(handed_);
       lock.lock();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -25,6 +26,12 @@ inline constexpr bool kHaveThreads = true;
 
 // The threads a run takes by default: one per core (1 without threads).
 unsigned AllCores();
+
+// A job's index as a place in memory, where results are kept by index (size_t is 32 bits wide in
+// the WebAssembly build).
+inline std::size_t Place(std::uint64_t job) {
+  return static_cast<std::size_t>(job);
+}
 
 // How far a run has come.
 struct TProgress {

@@ -40,9 +40,9 @@ TOrderBand UniformOrderBand(std::uint32_t n, double level, const TRunOptions& op
   const auto points = [&](std::uint64_t first, std::uint64_t last) {
     for (std::uint64_t k = first; k < last; ++k) {
       const auto i = static_cast<std::uint32_t>(k + 1);
-      band.Low[k] = order.Quantile(i, tail);
-      band.Median[k] = order.Quantile(i, 0.5);
-      band.High[k] = order.Quantile(i, 1.0 - tail);
+      band.Low[Place(k)] = order.Quantile(i, tail);
+      band.Median[Place(k)] = order.Quantile(i, 0.5);
+      band.High[Place(k)] = order.Quantile(i, 1.0 - tail);
     }
   };
   TRunOptions blocks = options;

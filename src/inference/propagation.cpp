@@ -35,7 +35,7 @@ std::uint64_t SortKey(double v) {
 
 // The 1-based r-th smallest value.
 double OrderStatistic(const std::vector<double>& sorted, std::uint64_t r) {
-  return sorted[r - 1];
+  return sorted[Place(r - 1)];
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ std::optional<TMonteCarloOfPart> MonteCarloOfPart(const std::array<theory::TLaw,
                                                   const TRunOptions& options, const TWatch& watch) {
   constexpr std::uint64_t kDrawsPerTrial = 3;
   constexpr std::uint64_t kTrialsPerBlock = 1 << 14;
-  std::vector<double> pooled(trials), weight(trials);
+  std::vector<double> pooled(Place(trials)), weight(Place(trials));
   const auto block = [&](std::uint64_t first, std::uint64_t last) {
     const std::uint32_t saved = support::RandSeed;
     support::RandSeed = seed;
@@ -147,8 +147,8 @@ std::optional<TMonteCarloOfPart> MonteCarloOfPart(const std::array<theory::TLaw,
       const theory::TLaw& diameter = MiddleOfDraw() < 0.5 ? basic[0] : basic[1];
       const double d = theory::Quantile(diameter, MiddleOfDraw());
       const double t = theory::Quantile(basic[2], MiddleOfDraw());
-      pooled[j] = d;
-      weight[j] = d * t;
+      pooled[Place(j)] = d;
+      weight[Place(j)] = d * t;
     }
     support::RandSeed = saved;
   };
@@ -163,7 +163,7 @@ std::optional<TMonteCarloOfPart> MonteCarloOfPart(const std::array<theory::TLaw,
   RunJobs(
       2,
       [&](std::uint64_t first, std::uint64_t) {
-        summaries[first] = Summarise(std::move(*outputs[first]));
+        summaries[Place(first)] = Summarise(std::move(*outputs[Place(first)]));
       },
       each);
   return TMonteCarloOfPart{trials, std::move(summaries[0]), std::move(summaries[1])};

@@ -62,10 +62,10 @@ support::TTimeOfDay ReadingOfExperiment(const TExperimentDesign& design, std::ui
 
 std::optional<TRepeated> RunRepeated(const TExperimentDesign& design, std::uint64_t M,
                                      const TRunOptions& options, const TWatch& watch) {
-  TRepeated repeated{std::vector<TExperimentMoments>(M), {}};
+  TRepeated repeated{std::vector<TExperimentMoments>(Place(M)), {}};
   const auto jobs = [&](std::uint64_t first, std::uint64_t last) {
     for (std::uint64_t j = first; j < last; ++j) {
-      repeated.Experiments[j] = design.Run(ReadingOfExperiment(design, j + 1));
+      repeated.Experiments[Place(j)] = design.Run(ReadingOfExperiment(design, j + 1));
     }
   };
   if (!RunJobs(M, jobs, options, {}, watch)) return std::nullopt;
@@ -81,8 +81,8 @@ std::optional<TRepeatedSummary> StreamRepeated(const TExperimentDesign& design, 
   const TRunOptions streaming = Streaming(options);
   const std::uint64_t block = std::max<std::uint64_t>(streaming.BlockJobs, 1);
   // A ring of slots: experiment j takes slot j mod its size, freed when its block was taken.
-  std::vector<TExperimentMoments> ring(block * streaming.BlocksAhead);
-  const auto slot = [&](std::uint64_t j) { return j % ring.size(); };
+  std::vector<TExperimentMoments> ring(Place(block * streaming.BlocksAhead));
+  const auto slot = [&](std::uint64_t j) { return Place(j % ring.size()); };
   const auto jobs = [&](std::uint64_t first, std::uint64_t last) {
     for (std::uint64_t j = first; j < last; ++j) {
       ring[slot(j)] = design.Run(ReadingOfExperiment(design, j + 1));
@@ -90,7 +90,7 @@ std::optional<TRepeatedSummary> StreamRepeated(const TExperimentDesign& design, 
   };
   TRepeatedAccumulator accumulator(design);
   const auto done = [&](std::uint64_t first, std::uint64_t last) {
-    const std::span<const TExperimentMoments> taken(&ring[slot(first)], last - first);
+    const std::span<const TExperimentMoments> taken(&ring[slot(first)], Place(last - first));
     for (const TExperimentMoments& experiment : taken) accumulator.Add(experiment);
     if (take) take(first, taken);
   };

@@ -39,8 +39,8 @@ TEST(JobRun, EveryJobRunsOnceAndBlocksComeBackInOrderAtEveryThreadCount) {
       std::vector<std::atomic<int>> runs(kJobs);
       const auto jobs = [&](std::uint64_t first, std::uint64_t last) {
         for (std::uint64_t k = first; k < last; ++k) {
-          results[k] = ResultOf(k);
-          ++runs[k];
+          results[inference::Place(k)] = ResultOf(k);
+          ++runs[inference::Place(k)];
         }
       };
       std::uint64_t handed_to = 0;
@@ -52,7 +52,7 @@ TEST(JobRun, EveryJobRunsOnceAndBlocksComeBackInOrderAtEveryThreadCount) {
       EXPECT_TRUE(RunJobs(kJobs, jobs, {.Threads = threads, .BlockJobs = block}, done));
       EXPECT_TRUE(in_order);
       EXPECT_EQ(handed_to, kJobs);
-      for (std::uint64_t k = 0; k < kJobs; ++k) {
+      for (std::size_t k = 0; k < kJobs; ++k) {
         ASSERT_EQ(runs[k].load(), 1) << "job " << k;
         ASSERT_EQ(results[k], ResultOf(k)) << "job " << k;
       }
@@ -113,6 +113,9 @@ TEST(JobRun, AStopEndsTheRunWithSomeJobsNeverStarted) {
 }
 
 TEST(JobRun, AFailingJobEndsTheRunAndItsExceptionComesOut) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build catches no exceptions";
+#endif
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     const auto jobs = [](std::uint64_t first, std::uint64_t) {

@@ -4,26 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 using inference::TUniformOrderStatistics;
 
-// P(Binomial(n, u) >= i), summed in long double from the terms' ratios, the first from logs.
+// P(Binomial(n, u) >= i) in long double, without the gamma function: the terms from the mode
+// outwards by their ratios, relative to the mode's, then their share of the whole sum.
 double AtLeast(std::uint32_t i, std::uint32_t n, double u) {
-  const long double lu = std::log(static_cast<long double>(u));
-  const long double lv = std::log1p(-static_cast<long double>(u));
-  long double log_term = std::lgamma(n + 1.0L) - std::lgamma(i + 1.0L) - std::lgamma(n - i + 1.0L) +
-                         i * lu + (n - i) * lv;
-  long double term = std::exp(log_term);
-  long double sum = 0.0L;
-  for (std::uint32_t k = i; k <= n; ++k) {
-    sum += term;
-    term *= static_cast<long double>(n - k) / (k + 1) * u / (1.0L - u);
+  const long double odds = static_cast<long double>(u) / (1.0L - static_cast<long double>(u));
+  const auto mode = static_cast<std::uint32_t>(std::floor((n + 1) * u));
+  std::vector<long double> terms(n + 1, 0.0L);
+  terms[std::min(mode, n)] = 1.0L;
+  for (std::uint32_t k = std::min(mode, n); k < n; ++k) {
+    terms[k + 1] = terms[k] * (n - k) / (k + 1.0L) * odds;
   }
-  return static_cast<double>(sum);
+  for (std::uint32_t k = std::min(mode, n); k > 0; --k) {
+    terms[k - 1] = terms[k] * k / (n - k + 1.0L) / odds;
+  }
+  long double all = 0.0L, above = 0.0L;
+  for (std::uint32_t k = 0; k <= n; ++k) {
+    all += terms[k];
+    if (k >= i) above += terms[k];
+  }
+  return static_cast<double>(above / all);
 }
 
 TEST(UniformOrderStatistics, TheSmallestAndLargestHaveTheirClosedForms) {

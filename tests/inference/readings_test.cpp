@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -15,16 +17,17 @@ bool Same(TTimeOfDay a, TTimeOfDay b) {
          a.Hundredths == b.Hundredths;
 }
 
-// One hundredth later, carried digit by digit.
-TTimeOfDay Step(TTimeOfDay t) {
-  if (++t.Hundredths < 100) return t;
-  t.Hundredths = 0;
-  if (++t.Seconds < 60) return t;
-  t.Seconds = 0;
-  if (++t.Minutes < 60) return t;
-  t.Minutes = 0;
-  t.Hours = static_cast<std::uint8_t>((t.Hours + 1) % 24);
-  return t;
+// Every reading of the day, in order, from the four nested counters.
+std::vector<TTimeOfDay> DayInOrder() {
+  std::vector<TTimeOfDay> day;
+  for (std::uint8_t h = 0; h < 24; ++h) {
+    for (std::uint8_t m = 0; m < 60; ++m) {
+      for (std::uint8_t s = 0; s < 60; ++s) {
+        for (std::uint8_t c = 0; c < 100; ++c) day.push_back({h, m, s, c});
+      }
+    }
+  }
+  return day;
 }
 
 TEST(Readings, PlaceInTheDayCountsHundredthsFromMidnight) {
@@ -34,12 +37,14 @@ TEST(Readings, PlaceInTheDayCountsHundredthsFromMidnight) {
   EXPECT_EQ(inference::PlaceInDay({23, 59, 59, 99}), inference::kReadingsPerDay - 1u);
 }
 
-TEST(Readings, TheKthReadingAfterIsKStepsOnThroughMidnight) {
-  for (const TTimeOfDay start : {TTimeOfDay{12, 34, 56, 78}, TTimeOfDay{23, 59, 58, 50}}) {
-    TTimeOfDay stepped = start;
-    for (std::uint64_t k = 0; k <= 30'000; ++k) {
-      ASSERT_TRUE(Same(inference::ReadingAfter(start, k), stepped)) << "k = " << k;
-      stepped = Step(stepped);
+TEST(Readings, TheKthReadingAfterIsKPlacesOnInTheDayThroughMidnight) {
+  const std::vector<TTimeOfDay> day = DayInOrder();
+  ASSERT_EQ(day.size(), inference::kReadingsPerDay);
+  for (const std::size_t start : {std::size_t{0}, std::size_t{4'529'678}, day.size() - 150}) {
+    EXPECT_EQ(inference::PlaceInDay(day[start]), start);
+    for (std::uint64_t k = 0; k <= 30'000; k += 7) {
+      ASSERT_TRUE(Same(inference::ReadingAfter(day[start], k), day[(start + k) % day.size()]))
+          << "start " << start << ", k = " << k;
     }
   }
 }
@@ -47,7 +52,8 @@ TEST(Readings, TheKthReadingAfterIsKStepsOnThroughMidnight) {
 TEST(Readings, AWholeDayLaterIsTheSameReading) {
   const TTimeOfDay t{7, 8, 9, 10};
   EXPECT_TRUE(Same(inference::ReadingAfter(t, inference::kReadingsPerDay), t));
-  EXPECT_TRUE(Same(inference::ReadingAfter(t, 5ull * inference::kReadingsPerDay + 1), Step(t)));
+  EXPECT_TRUE(
+      Same(inference::ReadingAfter(t, 5ull * inference::kReadingsPerDay + 1), {7, 8, 9, 11}));
   EXPECT_TRUE(Same(inference::ReadingAfter({23, 59, 59, 99}, 1), {0, 0, 0, 0}));
 }
 

@@ -45,7 +45,7 @@ TEST(RepeatedExperiments, ExperimentKIsSeededFromTheKthReadingAfterTheCurrentOne
   ASSERT_EQ(repeated->Experiments.size(), 500u);
   for (std::uint64_t k = 1; k <= 500; ++k) {
     const TExperimentMoments expected = FromReading(inference::ReadingAfter(design.Current, k));
-    ASSERT_EQ(repeated->Experiments[k - 1][2].Mean, expected[2].Mean) << k;
+    ASSERT_EQ(repeated->Experiments[inference::Place(k - 1)][2].Mean, expected[2].Mean) << k;
   }
 }
 
@@ -114,7 +114,7 @@ TEST(RepeatedExperiments, StreamedAsKeptAndTheSameAtEveryThreadCount) {
       ASSERT_TRUE(summary.has_value());
       EXPECT_TRUE(SameSummary(*summary, kept->Summary));
       ASSERT_EQ(streamed.size(), kM);
-      for (std::uint64_t k = 0; k < kM; ++k) {
+      for (std::size_t k = 0; k < kM; ++k) {
         ASSERT_EQ(streamed[k][4].Mean, kept->Experiments[k][4].Mean) << k;
         ASSERT_EQ(streamed[k][4].Deviation, kept->Experiments[k][4].Deviation) << k;
       }

@@ -1,5 +1,5 @@
 // Student's t law against closed forms (1, 2, 3 and 4 degrees of freedom) and against a numerical
-// integration of its density, normalised by the gamma function, up to 15,999 degrees of freedom.
+// integration of its density up to 15,999 degrees of freedom.
 #include "inference/student_t.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +17,24 @@ using inference::StudentTQuantile;
 
 constexpr double kPi = std::numbers::pi;
 
-// P(0 <= T <= t) by tanh-sinh quadrature of the density.
-double IntegratedFromZero(double t, std::uint32_t nu) {
-  const double n = nu;
-  // In long double: the gamma functions' logarithms reach thousands, and a double loses 1e-12.
-  const long double half = n / 2.0L;
-  const auto log_norm = static_cast<double>(std::lgamma(half + 0.5L) - std::lgamma(half) -
-                                            std::log(n * std::numbers::pi_v<long double>) / 2);
-  const auto density = [&](double x) {
-    return std::exp(log_norm - (n + 1) / 2 * std::log1p(x * x / n));
-  };
-  // In pieces of unit width, so that each is smooth and short against the density's scale.
+// The integral of cos^(nu - 1) from 0 to `to`, by tanh-sinh quadrature in pieces narrow against
+// the peak at 0, whose width is about 1 / sqrt(nu); beyond 30 widths nothing is left.
+double CosinePowerIntegral(std::uint32_t nu, double to) {
+  const double width = std::fmin(0.25, 0.5 / std::sqrt(nu));
+  const double end = std::fmin(to, 60.0 * width);
+  const auto power = [nu](double theta) { return std::pow(std::cos(theta), nu - 1.0); };
   double sum = 0.0;
-  for (double from = 0.0; from < t; from += 1.0) {
-    sum += theory_test::TanhSinh(density, from, std::fmin(from + 1.0, t));
+  for (double from = 0.0; from < end; from += width) {
+    sum += theory_test::TanhSinh(power, from, std::fmin(from + width, end));
   }
   return sum;
+}
+
+// P(0 <= T <= t), independently of the gamma function: with x = sqrt(nu) tan(theta) the density
+// becomes proportional to cos^(nu - 1)(theta), and the half of the law above 0 ends at pi / 2.
+double IntegratedFromZero(double t, std::uint32_t nu) {
+  const double to = std::atan(t / std::sqrt(nu));
+  return CosinePowerIntegral(nu, to) / (2.0 * CosinePowerIntegral(nu, kPi / 2.0));
 }
 
 TEST(StudentT, DistributionFunctionMatchesTheClosedForms) {

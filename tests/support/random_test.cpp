@@ -144,6 +144,7 @@ TEST_F(RandomSource, AClockReadingScopeSeedsFromItsReadingAndRestoresTheThreadsS
   EXPECT_EQ(RandSeed, (3u * 256u + 4u) * 65536u + 1u * 256u + 2u);
 }
 
+#if !defined(__EMSCRIPTEN__)
 // The draws of a stream seeded from 12:34:56.78, on the calling thread.
 std::vector<std::uint32_t> StreamOfOneReading(std::size_t draws) {
   support::FixClockReading({12, 34, 56, 78});
@@ -156,7 +157,6 @@ std::vector<std::uint32_t> StreamOfOneReading(std::size_t draws) {
   return states;
 }
 
-#if !defined(__EMSCRIPTEN__)
 TEST_F(RandomSource, ThreadsDrawSideBySideEachFromItsOwnStateAndClock) {
   constexpr std::size_t kDraws = 20000;
   constexpr std::size_t kThreads = 4;
