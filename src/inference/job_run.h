@@ -17,8 +17,9 @@
 
 namespace inference {
 
-// Whether this build can run jobs on threads of their own.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// Whether this build can run jobs on threads of their own: not in the WebAssembly build, nor in
+// one configured without them.
+#if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || defined(MEASDEMO_NO_THREADS)
 inline constexpr bool kHaveThreads = false;
 #else
 inline constexpr bool kHaveThreads = true;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#if !defined(__EMSCRIPTEN__)
+#if !defined(__EMSCRIPTEN__) && !defined(MEASDEMO_NO_THREADS)
 #include <latch>
 #include <thread>
 #endif
@@ -144,7 +144,7 @@ TEST_F(RandomSource, AClockReadingScopeSeedsFromItsReadingAndRestoresTheThreadsS
   EXPECT_EQ(RandSeed, (3u * 256u + 4u) * 65536u + 1u * 256u + 2u);
 }
 
-#if !defined(__EMSCRIPTEN__)
+#if !defined(__EMSCRIPTEN__) && !defined(MEASDEMO_NO_THREADS)
 // The draws of a stream seeded from 12:34:56.78, on the calling thread.
 std::vector<std::uint32_t> StreamOfOneReading(std::size_t draws) {
   support::FixClockReading({12, 34, 56, 78});
