@@ -22,6 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Experiments per block: a few milliseconds of work between two visits to the runner's lock.
+constexpr std::uint64_t kBlockJobs = 16;
+
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
   std::string one, five, fifteen;
@@ -53,7 +56,9 @@ void Scaling(std::uint64_t experiments, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t c = 0; c < counts.size(); ++c) {
       const Clock::time_point start = Clock::now();
-      inference::StreamRepeated(design, experiments, {}, program::TrappedRunOptions(counts[c]));
+      inference::TRunOptions options = program::TrappedRunOptions(counts[c]);
+      options.BlockJobs = kBlockJobs;
+      inference::StreamRepeated(design, experiments, {}, options);
       rates[c].push_back(static_cast<double>(experiments) / Seconds(Clock::now() - start));
     }
   }
@@ -70,7 +75,7 @@ void Scaling(std::uint64_t experiments, int rounds) {
 void WholeDay() {
   const inference::TExperimentDesign design = program::ExperimentDesign(State(false, 4));
   inference::TRunOptions options = program::TrappedRunOptions();
-  options.BlockJobs = 16;
+  options.BlockJobs = kBlockJobs;
   const inference::TWatch watch{.Progress =
                                     [](const inference::TProgress& p) {
                                       std::fprintf(stderr,

@@ -10,7 +10,7 @@ namespace inference {
 namespace {
 
 // Blocks of experiments a thread may hold beyond the first not yet taken.
-constexpr std::uint64_t kBlocksAheadPerThread = 4;
+constexpr std::uint64_t kBlocksAheadPerThread = 64;
 
 TRunOptions Streaming(const TRunOptions& options) {
   TRunOptions streaming = options;
