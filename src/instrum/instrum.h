@@ -18,6 +18,10 @@ namespace instrum {
 
 using TInstrumFloat = float;
 
+// What an operation of the model gives when it has no value to give: never a measurement or a
+// bound, which are not negative.
+inline constexpr TInstrumFloat kNoValue = -1.0f;
+
 // The laws. Four words in the names of laws, densities, setters and flags mean:
 //   Relay       the Rayleigh law;
 //   Smooth      the uniform law;
@@ -149,12 +153,21 @@ class TInstrument {
 
   void DoMeasurementsSeries();
 
-  TInstrumFloat GetMeasure(std::uint16_t Index) const;
+  // Inline, as SetMeasure: the scenario's picks call both four times per slot of the derived
+  // quantities.
+  TInstrumFloat GetMeasure(std::uint16_t Index) const {
+    if (Index < 1 || Index > FMeasurementCount) return kNoValue;
+    return PMeasuresTable[Index - 1u];
+  }
   // Entries 1 to FMeasurementCount, read-only: for scans over the whole table.
   std::span<const TInstrumFloat> Measures() const {
     return {PMeasuresTable.get(), FMeasurementCount};
   }
-  TInstrumFloat SetMeasure(std::uint16_t Index, TInstrumFloat Measure);
+  TInstrumFloat SetMeasure(std::uint16_t Index, TInstrumFloat Measure) {
+    if (Index < 1 || Index > FMeasurementCount || !(Measure >= 0.0f)) return kNoValue;
+    PMeasuresTable[Index - 1u] = Measure;
+    return Measure;
+  }
 
   void SetGraphColor(std::uint16_t Color);
   void SetBorderColor(std::uint16_t Color);

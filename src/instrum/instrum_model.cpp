@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "instrum/instrum.h"
@@ -23,8 +24,6 @@ namespace {
 
 using support::Extended;
 using support::Stored;
-
-constexpr TInstrumFloat kNoValue = -1.0f;
 
 // Short decimal forms of sqrt(2 pi), sqrt(2 / pi) and pi, held in extended precision: 2.5066283,
 // 0.7978845 and 3.1415926 rounded to a 64-bit significand. They are written as those exact values
@@ -135,17 +134,6 @@ std::uint16_t TInstrument::AllocateMemory(std::uint16_t NumbersCount) {
 
 std::int16_t TInstrument::GetMeasurementCount() const {
   return static_cast<std::int16_t>(FMeasurementCount);
-}
-
-TInstrumFloat TInstrument::GetMeasure(std::uint16_t Index) const {
-  if (Index < 1 || Index > FMeasurementCount) return kNoValue;
-  return PMeasuresTable[Index - 1u];
-}
-
-TInstrumFloat TInstrument::SetMeasure(std::uint16_t Index, TInstrumFloat Measure) {
-  if (Index < 1 || Index > FMeasurementCount || !(Measure >= 0.0f)) return kNoValue;
-  PMeasuresTable[Index - 1u] = Measure;
-  return Measure;
 }
 
 // ---- Law, parameters and range -------------------------------------------------------------
@@ -296,10 +284,27 @@ bool TInstrument::AllParametersInstalled() const {
 
 // ---- Densities -----------------------------------------------------------------------------
 
+// A series asks for the density at thousands of points with one sigma, and most of them lie so
+// far in the tails that the exponent stops at its lowest value, where the density is one number.
+// So the thread keeps the factor 1 / (sqrt(2 pi) sigma) of the last sigma, and the density at the
+// lowest exponent once it was needed: the same values, without the division and the exponential.
 TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
+  struct TLastSigma {
+    TInstrumFloat sigma;
+    Extended factor;
+    bool has_floor;
+    TInstrumFloat floor;
+  };
+  thread_local TLastSigma last{std::numeric_limits<TInstrumFloat>::quiet_NaN(), 0.0L, false, 0.0f};
+  if (!(last.sigma == FA)) last = {FA, 1.0L / (kSqrtTwoPi * FA), false, 0.0f};
   const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
   const TInstrumFloat e = support::StoredGaussExponent(d, FA);
-  return support::StoredScaledExp(1.0L / (kSqrtTwoPi * FA), AtLeast(e, kGaussLowestExponent));
+  if (!(e <= kGaussLowestExponent)) return support::StoredScaledExp(last.factor, e);
+  if (!last.has_floor) {
+    last.floor = support::StoredScaledExp(last.factor, kGaussLowestExponent);
+    last.has_floor = true;
+  }
+  return last.floor;
 }
 
 TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
@@ -382,14 +387,17 @@ void TInstrument::DoMeasurementsSeries() {
     ends.Next();
     X2 = ends.X();
     const TInstrumFloat Y2 = ends.Y();
-    const TInstrumFloat P = Stored((static_cast<Extended>(Y1) + Y2) * dX2 * N);
+    const TInstrumFloat P = support::StoredExpectedCount(Y1, Y2, dX2, N);
     // A negative count (no density, or a conversion without value) gives no values.
     const std::int64_t RP = std::max<std::int64_t>(support::RoundSingleToNearest(P), 0);
     if (RP > 0) endX = X2;
     if (RP == 0 && endX == 0.0f) begX = X2;
-    // RP + 1 draws for indices i to i + RP; those beyond N would be dropped, so they are skipped.
+    // RP + 1 draws for indices i to i + RP. The last one is always replaced, by the first value
+    // of the next interval or of the fill (no drawn value is negative, so each is stored), and
+    // those beyond N would be dropped: those draws are skipped. Most intervals have RP = 0 and
+    // store nothing at all.
     const std::int64_t last = i + RP;
-    const std::int64_t lastKept = std::min<std::int64_t>(last, N);
+    const std::int64_t lastKept = std::min<std::int64_t>(last - 1, N);
     for (std::int64_t j = i; j <= lastKept; ++j) StoreDrawn(j, RandomValue(dX, X1));
     support::SkipDraws(static_cast<std::uint64_t>(last - std::max(i - 1, lastKept)));
     i = last;

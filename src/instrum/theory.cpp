@@ -56,9 +56,10 @@ double NormalCdf(double z) {
   return 0.5 * std::erfc(-z / std::numbers::sqrt2);
 }
 
-// The triangular law's parameters of each slot, read by the density functions below.
-std::array<float, kTriangularSlots> triangular_half_width{1.0f, 1.0f, 1.0f};
-std::array<float, kTriangularSlots> triangular_centre{1.0f, 1.0f, 1.0f};
+// The triangular law's parameters of each slot, read by the density functions below: the
+// thread's own, so that series generated side by side on several threads never share them.
+thread_local std::array<float, kTriangularSlots> triangular_half_width{1.0f, 1.0f, 1.0f};
+thread_local std::array<float, kTriangularSlots> triangular_centre{1.0f, 1.0f, 1.0f};
 
 template <int Slot>
 float TriangularSlotDensity(float x) {

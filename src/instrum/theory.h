@@ -32,7 +32,7 @@ double Cdf(const TLaw& law, double x);
 double Quantile(const TLaw& law, double u);
 
 // The built-in triangular density, for instrum::TInstrument::SetUserFunction: slot 0 to 2 each
-// keep their own half-width and centre.
+// keep their own half-width and centre, on the thread that set them.
 inline constexpr int kTriangularSlots = 3;
 instrum::TUserDistributeFunction TriangularDensity(int slot, float half_width, float centre);
 

@@ -13,12 +13,6 @@ int TwoDigits(std::string_view text, std::size_t at) {
   return (high - '0') * 10 + (low - '0');
 }
 
-support::TTimeOfDay fixed_clock{};
-
-support::TTimeOfDay FixedClock() {
-  return fixed_clock;
-}
-
 }  // namespace
 
 std::optional<support::TTimeOfDay> ParseClock(std::string_view text) {
@@ -41,8 +35,7 @@ std::optional<support::TTimeOfDay> ParseClock(std::string_view text) {
 }
 
 void FixClock(support::TTimeOfDay reading) {
-  fixed_clock = reading;
-  support::SetClockSource(FixedClock);
+  support::FixClockReading(reading);
 }
 
 }  // namespace program

@@ -11,7 +11,8 @@ namespace program {
 // "HH:MM:SS.cc", two digits each, as a time of day; nullopt if malformed or out of range.
 std::optional<support::TTimeOfDay> ParseClock(std::string_view text);
 
-// Every reseeding of the random source reads `reading` from now on, instead of the system time.
+// Every reseeding of the random source on this thread reads `reading` from now on, instead of the
+// system time.
 void FixClock(support::TTimeOfDay reading);
 
 }  // namespace program

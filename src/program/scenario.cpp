@@ -30,6 +30,12 @@ PInstrument NewInstrument(const char* utf8_name, std::uint16_t count) {
   return TInstrument::Init(count, platform::Cp866FromUtf8(utf8_name));
 }
 
+TInstruments NewInstruments(const TScenarioSetup& setup) {
+  return {NewInstrument(setup.Names[0], setup.Count), NewInstrument(setup.Names[1], setup.Count),
+          NewInstrument(setup.Names[2], setup.Count), NewInstrument(setup.Names[3], setup.Count),
+          NewInstrument(setup.Names[4], setup.Count)};
+}
+
 void SetColors(TInstrument& Obj, std::uint16_t graph_color) {
   Obj.SetGraphColor(graph_color);
   Obj.SetBorderColor(graph::Yellow);
@@ -164,10 +170,7 @@ TInstruments RunScenario(devices::Backend& backend) {
 }
 
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup) {
-  TInstruments parts{
-      NewInstrument(setup.Names[0], setup.Count), NewInstrument(setup.Names[1], setup.Count),
-      NewInstrument(setup.Names[2], setup.Count), NewInstrument(setup.Names[3], setup.Count),
-      NewInstrument(setup.Names[4], setup.Count)};
+  TInstruments parts = NewInstruments(setup);
   TInstrumentWindow Wnd{0.0f, 0.0f, 0.25f, 0.12f};
 
   Simulate(setup, 0, *parts.Diameter1, graph::Green);
@@ -200,6 +203,16 @@ TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup)
   SetColors(*parts.Weight, graph::Cyan);
   ShowPlots(*parts.Weight, Wnd, backend);
   ShowBlock(4, *parts.Weight, backend);
+  return parts;
+}
+
+TInstruments MeasureScenario(const TScenarioSetup& setup) {
+  TInstruments parts = NewInstruments(setup);
+  Simulate(setup, 0, *parts.Diameter1, graph::Green);
+  Simulate(setup, 1, *parts.Diameter2, graph::Green);
+  Simulate(setup, 2, *parts.Thickness, graph::Blue);
+  FillTwoDiametersSum(parts, setup.Count);
+  FillWeight(parts, setup.Count);
   return parts;
 }
 

@@ -98,6 +98,10 @@ TScenarioSetup DemonstrationSetup();
 // Creates, fills, draws and reports the five instruments, presenting the screen after each plot
 // and each text block. Graphics must be active.
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup);
+// Creates and fills the five instruments as RunScenario does, from the same random stream, and
+// draws nothing: it touches neither the screen nor the console, so several threads may run it at
+// once, each with its own random state.
+TInstruments MeasureScenario(const TScenarioSetup& setup);
 TInstruments RunScenario(devices::Backend& backend);
 
 // The closing signal: 2,000 Hz for 3 tenths of a second.

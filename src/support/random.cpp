@@ -5,14 +5,35 @@
 namespace support {
 namespace {
 
-TClockSource clock_source = nullptr;
+thread_local TClockSource clock_source = nullptr;
+thread_local TTimeOfDay fixed_reading{};
+
+TTimeOfDay FixedReading() {
+  return fixed_reading;
+}
 
 }  // namespace
 
-std::uint32_t RandSeed = 0;
+thread_local constinit std::uint32_t RandSeed = 0;
 
 void SetClockSource(TClockSource source) {
   clock_source = source;
+}
+
+void FixClockReading(TTimeOfDay reading) {
+  fixed_reading = reading;
+  clock_source = FixedReading;
+}
+
+TClockReadingScope::TClockReadingScope(TTimeOfDay reading)
+    : saved_source_(clock_source), saved_reading_(fixed_reading), saved_seed_(RandSeed) {
+  FixClockReading(reading);
+}
+
+TClockReadingScope::~TClockReadingScope() {
+  clock_source = saved_source_;
+  fixed_reading = saved_reading_;
+  RandSeed = saved_seed_;
 }
 
 TTimeOfDay SystemTimeOfDay() {
@@ -31,28 +52,6 @@ void SeedFromClock() {
   const std::uint32_t high = std::uint32_t{t.Seconds} * 256u + t.Hundredths;
   const std::uint32_t low = std::uint32_t{t.Hours} * 256u + t.Minutes;
   RandSeed = (high << 16) + low;
-}
-
-std::uint16_t RandomBelow(std::uint16_t N) {
-  AdvanceRandSeed();
-  return static_cast<std::uint16_t>((std::uint64_t{RandSeed} * N) >> 32);
-}
-
-void SkipDraws(std::uint64_t steps) {
-  // Composes the affine step with itself by repeated squaring: after processing, the pair
-  // (multiplier, increment) maps a state to the state `steps` draws later.
-  std::uint32_t mul = 1u, add = 0u;
-  std::uint32_t step_mul = kRandomMultiplier, step_add = kRandomIncrement;
-  while (steps != 0) {
-    if ((steps & 1u) != 0) {
-      mul = mul * step_mul;
-      add = add * step_mul + step_add;
-    }
-    step_add = step_add * step_mul + step_add;
-    step_mul = step_mul * step_mul;
-    steps >>= 1;
-  }
-  RandSeed = RandSeed * mul + add;
 }
 
 }  // namespace support

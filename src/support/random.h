@@ -1,4 +1,6 @@
-// The program's uniform random source: one 32-bit linear congruential state for the whole run.
+// The program's uniform random source: a 32-bit linear congruential state, and the clock reading
+// that seeds it. Both are the thread's own: the demonstration runs on one thread and has one state
+// for the whole run; experiments run side by side on other threads each have theirs.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +9,12 @@
 
 namespace support {
 
-// The state, 0 when the program starts. Shared by every instrument and by the scenario.
-extern std::uint32_t RandSeed;
+// The state, 0 when a thread starts. Shared by every instrument and by the scenario on that thread.
+// Constant-initialised, so that a read needs no per-thread initialisation check, and in the
+// initial-exec model: only executables hold it (never a module loaded at run time), so a read is
+// one instruction at a fixed offset, where the general model would take a register from the
+// series' inner loop and slow it.
+extern thread_local constinit std::uint32_t RandSeed __attribute__((tls_model("initial-exec")));
 
 // A reading of the local time of day, as the operating system's time service gives it.
 struct TTimeOfDay {
@@ -20,8 +26,27 @@ struct TTimeOfDay {
 
 using TClockSource = TTimeOfDay (*)();
 
-// Replaces the clock that SeedFromClock reads; nullptr restores the local system time.
+// Replaces the clock that SeedFromClock reads on this thread; nullptr restores the local system
+// time.
 void SetClockSource(TClockSource source);
+
+// From now on SeedFromClock reads `reading` on this thread.
+void FixClockReading(TTimeOfDay reading);
+
+// For a stretch of work on this thread seeded from one clock reading: SeedFromClock reads
+// `reading` while the scope lasts; at its end the clock and RandSeed are as the scope found them.
+class TClockReadingScope {
+ public:
+  explicit TClockReadingScope(TTimeOfDay reading);
+  ~TClockReadingScope();
+  TClockReadingScope(const TClockReadingScope&) = delete;
+  TClockReadingScope& operator=(const TClockReadingScope&) = delete;
+
+ private:
+  TClockSource saved_source_;
+  TTimeOfDay saved_reading_;
+  std::uint32_t saved_seed_;
+};
 
 // The local system time of day with hundredths of a second.
 TTimeOfDay SystemTimeOfDay();
@@ -46,10 +71,31 @@ inline Extended RandomFraction() {
 }
 
 // Advances RandSeed and returns the upper 32 bits of RandSeed * N, that is 0..N-1 (0 when N is 0).
-std::uint16_t RandomBelow(std::uint16_t N);
+// Inline: the scenario picks with it four times per slot of the derived quantities.
+inline std::uint16_t RandomBelow(std::uint16_t N) {
+  AdvanceRandSeed();
+  return static_cast<std::uint16_t>((std::uint64_t{RandSeed} * N) >> 32);
+}
 
 // Advances RandSeed by `steps` draws at once, as `steps` calls of RandomFraction would, in
-// O(log steps) time. Used where drawn values would be discarded anyway.
-void SkipDraws(std::uint64_t steps);
+// O(log steps) time. Used where drawn values would be discarded anyway. Inline: a series asks for
+// it once per interval, most often for no draws at all.
+inline void SkipDraws(std::uint64_t steps) {
+  if (steps == 0) return;
+  // Composes the affine step with itself by repeated squaring: after processing, the pair
+  // (multiplier, increment) maps a state to the state `steps` draws later.
+  std::uint32_t mul = 1u, add = 0u;
+  std::uint32_t step_mul = kRandomMultiplier, step_add = kRandomIncrement;
+  while (steps != 0) {
+    if ((steps & 1u) != 0) {
+      mul = mul * step_mul;
+      add = add * step_mul + step_add;
+    }
+    step_add = step_add * step_mul + step_add;
+    step_mul = step_mul * step_mul;
+    steps >>= 1;
+  }
+  RandSeed = RandSeed * mul + add;
+}
 
 }  // namespace support

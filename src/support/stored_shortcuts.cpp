@@ -15,11 +15,6 @@ constexpr double kOneRoundingError = 0x1p-48;
 
 }  // namespace
 
-bool RoundsToOneFloat(double approx, double relative_error) {
-  const double margin = std::fabs(approx) * relative_error;
-  return static_cast<float>(approx - margin) == static_cast<float>(approx + margin);
-}
-
 float StoredScaledExp(Extended c, float e) {
   const double scale = static_cast<double>(static_cast<long double>(c));
   const double power = std::exp(static_cast<double>(e));

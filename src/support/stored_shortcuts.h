@@ -9,6 +9,9 @@
 // bit, on every platform.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "support/extended.h"
 
 namespace support {
@@ -22,7 +25,25 @@ float StoredScaledExp(Extended c, float e);
 float StoredGaussExponent(float d, float a);
 
 // True when every real within `relative_error` of `approx` rounds to the same float: then the
-// exact value and its extended-precision result, both that close, store as that float.
-bool RoundsToOneFloat(double approx, double relative_error);
+// exact value and its extended-precision result, both that close, store as that float. Inline:
+// the densities ask it twice per interval of a series.
+inline bool RoundsToOneFloat(double approx, double relative_error) {
+  const double margin = std::fabs(approx) * relative_error;
+  return static_cast<float>(approx - margin) == static_cast<float>(approx + margin);
+}
+
+// Stored((y1 + y2) * half_width * n): the count that the trapezoid rule expects in an interval of
+// a series. Three operations, each rounding once to within 2^-53 of its own result in double
+// precision and 2^-64 in extended precision. Inline: a series asks for one per interval. Counts
+// beyond 2^100 (never a real one) take the extended path, so that the test's own conversions
+// raise no overflow of their own.
+inline float StoredExpectedCount(float y1, float y2, float half_width, std::uint16_t n) {
+  constexpr double kError = 0x1p-50;
+  const double approx = (static_cast<double>(y1) + y2) * half_width * n;
+  if (std::fabs(approx) < 0x1p100 && RoundsToOneFloat(approx, kError)) {
+    return static_cast<float>(approx);
+  }
+  return Stored((static_cast<Extended>(y1) + y2) * half_width * n);
+}
 
 }  // namespace support

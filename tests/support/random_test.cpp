@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
+
+#if !defined(__EMSCRIPTEN__) && !defined(MEASDEMO_NO_THREADS)
+#include <latch>
+#include <thread>
+#endif
 
 namespace {
 
@@ -122,5 +128,63 @@ TEST_F(RandomSource, SkipDrawsOfAFullPeriodReturnsToTheStart) {
   support::SkipDraws(std::uint64_t{1} << 32);
   EXPECT_EQ(RandSeed, 944639010u);
 }
+
+TEST_F(RandomSource, AClockReadingScopeSeedsFromItsReadingAndRestoresTheThreadsSource) {
+  clock_reading = {1, 2, 3, 4};
+  support::SetClockSource(FixedClock);
+  RandSeed = 777u;
+  {
+    const support::TClockReadingScope scope({12, 34, 56, 78});
+    support::SeedFromClock();
+    EXPECT_EQ(RandSeed, 944639010u);
+    support::RandomFraction();
+  }
+  EXPECT_EQ(RandSeed, 777u);
+  support::SeedFromClock();
+  EXPECT_EQ(RandSeed, (3u * 256u + 4u) * 65536u + 1u * 256u + 2u);
+}
+
+#if !defined(__EMSCRIPTEN__) && !defined(MEASDEMO_NO_THREADS)
+// The draws of a stream seeded from 12:34:56.78, on the calling thread.
+std::vector<std::uint32_t> StreamOfOneReading(std::size_t draws) {
+  support::FixClockReading({12, 34, 56, 78});
+  support::SeedFromClock();
+  std::vector<std::uint32_t> states;
+  for (std::size_t k = 0; k < draws; ++k) {
+    support::RandomFraction();
+    states.push_back(RandSeed);
+  }
+  return states;
+}
+
+TEST_F(RandomSource, ThreadsDrawSideBySideEachFromItsOwnStateAndClock) {
+  constexpr std::size_t kDraws = 20000;
+  constexpr std::size_t kThreads = 4;
+  const std::vector<std::uint32_t> alone = StreamOfOneReading(kDraws);
+  // The calling thread keeps another reading while the others draw.
+  support::FixClockReading({0, 1, 0, 1});
+  RandSeed = 5u;
+  std::vector<std::vector<std::uint32_t>> streams(kThreads);
+  std::vector<std::uint32_t> seeds_at_start(kThreads, 1u);
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      seeds_at_start[t] = RandSeed;
+      start.arrive_and_wait();
+      streams[t] = StreamOfOneReading(kDraws);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE(testing::Message() << "thread " << t);
+    EXPECT_EQ(seeds_at_start[t], 0u);
+    EXPECT_EQ(streams[t], alone);
+  }
+  EXPECT_EQ(RandSeed, 5u);
+  support::SeedFromClock();
+  EXPECT_EQ(RandSeed, 65536u + 1u);
+}
+#endif
 
 }  // namespace
