@@ -45,4 +45,14 @@ void FixClock(support::TTimeOfDay reading) {
   support::SetClockSource(FixedClock);
 }
 
+ClockFixed::ClockFixed(support::TTimeOfDay reading)
+    : source_(support::ClockSource()), reading_(fixed_clock) {
+  FixClock(reading);
+}
+
+ClockFixed::~ClockFixed() {
+  fixed_clock = reading_;
+  support::SetClockSource(source_);
+}
+
 }  // namespace program

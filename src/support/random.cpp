@@ -15,6 +15,10 @@ void SetClockSource(TClockSource source) {
   clock_source = source;
 }
 
+TClockSource ClockSource() {
+  return clock_source;
+}
+
 TTimeOfDay SystemTimeOfDay() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

@@ -22,6 +22,8 @@ using TClockSource = TTimeOfDay (*)();
 
 // Replaces the clock that SeedFromClock reads; nullptr restores the local system time.
 void SetClockSource(TClockSource source);
+// The clock SeedFromClock reads: the one last set, nullptr for the local system time.
+TClockSource ClockSource();
 
 // The local system time of day with hundredths of a second.
 TTimeOfDay SystemTimeOfDay();
