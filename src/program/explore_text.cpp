@@ -13,9 +13,6 @@ namespace {
 
 using enum instrum::TDistributeFunctionType;
 
-const std::array<const char*, 5> kEnglishNames{"Diameter 1", "Diameter 2", "Pooled diameters",
-                                               "Thickness", "Weight"};
-
 const std::vector<std::string> kEnglishHelp{
     "Keys",
     "H, F1        this help, on and off",

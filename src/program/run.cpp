@@ -70,9 +70,9 @@ std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options) {
 }
 
 // The demonstration with the program's arithmetic trapping.
-std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
+std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend, bool english) {
   const TrapScope traps(TTraps::kOn);
-  return Demonstrate(backend);
+  return Demonstrate(backend, english);
 }
 
 TExitCode Run(const TOptions& options, const Outputs& outputs) {
@@ -93,7 +93,7 @@ TExitCode Run(const TOptions& options, const Outputs& outputs) {
       explore_report = std::move(explored->Report);
     }
   } else {
-    parts = DemonstrateTrapped(backend ? &*backend : nullptr);
+    parts = DemonstrateTrapped(backend ? &*backend : nullptr, options.English);
   }
   if (!parts) {
     Complain("no window can be shown here; --screenshot FILE.png runs without one");

@@ -138,20 +138,16 @@ void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,
   backend.Present();
 }
 
-TScenarioSetup DemonstrationSetup() {
+TScenarioSetup DemonstrationSetup(bool english) {
   return TScenarioSetup{
       .Count = Measures,
-      .Names = kDemonstrationNames,
+      .Names = english ? kEnglishNames : kDemonstrationNames,
       .Simulate =
           [](std::size_t basic, TInstrument& Obj) {
             SetLaw(Obj, kDemonstrationLaws[basic], static_cast<int>(basic));
             Obj.DoMeasurementsSeries();
           },
   };
-}
-
-TInstruments RunScenario(devices::Backend& backend) {
-  return RunScenario(backend, DemonstrationSetup());
 }
 
 TInstruments FillInstruments(const TScenarioSetup& setup) {
@@ -197,6 +193,10 @@ void ShowInstruments(TInstruments& parts, devices::Backend& backend) {
   ShowBlock(4, *parts.Weight, backend);
 }
 
+TInstruments RunScenario(devices::Backend& backend) {
+  return RunScenario(backend, DemonstrationSetup());
+}
+
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup) {
   TInstruments parts = FillInstruments(setup);
   ShowInstruments(parts, backend);
@@ -207,9 +207,9 @@ void PlayClosingSignal() {
   keyboard::Play(kToneHz, kToneTenths);
 }
 
-std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+std::optional<TInstruments> Demonstrate(devices::Backend* backend, bool english) {
   if (!VgaStartup() || backend == nullptr) return std::nullopt;
-  TInstruments parts = RunScenario(*backend);
+  TInstruments parts = RunScenario(*backend, DemonstrationSetup(english));
   PlayClosingSignal();
   return parts;
 }

@@ -72,9 +72,11 @@ inline constexpr std::array<TBasicQuantity, kBasicQuantities> kDemonstrationLaws
 }};
 
 // The quantities' names in UTF-8, in the order of creation: the diameters, the pooled diameters,
-// the thickness, the weight.
+// the thickness, the weight; the demonstration's own, and in English.
 inline constexpr std::array<const char*, 5> kDemonstrationNames{
     "Диаметр 1", "Диаметр 2", "Сумма диаметров", "Толщина", "Вес"};
+inline constexpr std::array<const char*, 5> kEnglishNames{
+    "Diameter 1", "Diameter 2", "Pooled diameters", "Thickness", "Weight"};
 
 // Where each text block stands, as ShowParameters(X, Y), in drawing order.
 struct TTextPlace {
@@ -94,7 +96,8 @@ struct TScenarioSetup {
   std::function<void(std::size_t basic, instrum::TInstrument& Obj)> Simulate;
 };
 
-TScenarioSetup DemonstrationSetup();
+// The demonstration's setup, its names in English where `english` says so.
+TScenarioSetup DemonstrationSetup(bool english = false);
 
 // Creates the five instruments and fills them: the basic quantities through the setup, in
 // order, then the pooled diameters and the weight from picks that continue the random stream.
@@ -105,16 +108,16 @@ TInstruments FillInstruments(const TScenarioSetup& setup);
 // block. Graphics must be active.
 void ShowInstruments(TInstruments& parts, devices::Backend& backend);
 
-// FillInstruments, then ShowInstruments.
+// FillInstruments, then ShowInstruments; the demonstration's own setup where none is given.
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup);
 TInstruments RunScenario(devices::Backend& backend);
 
 // The closing signal: 2,000 Hz for 3 tenths of a second.
 void PlayClosingSignal();
 
-// Enters graphics on the display chosen before, runs the scenario and sounds the closing signal.
-// Without a screen (no backend, or its display gives none) writes the start-up failure line and
-// gives nullopt.
-std::optional<TInstruments> Demonstrate(devices::Backend* backend);
+// Enters graphics on the display chosen before, runs the scenario (its names in English where
+// `english` says so) and sounds the closing signal. Without a screen (no backend, or its display
+// gives none) writes the start-up failure line and gives nullopt.
+std::optional<TInstruments> Demonstrate(devices::Backend* backend, bool english = false);
 
 }  // namespace program

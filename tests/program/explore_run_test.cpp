@@ -247,8 +247,7 @@ TEST(ExploreRun, BadKeyNamesAndOptionsWithoutExploreAreUsageErrors) {
                                              {"--explore", "--keys", "TI"},
                                              {"--explore", "--keys", "%"},
                                              {"--explore", "--lang", "de"},
-                                             {"--keys", "T"},
-                                             {"--lang", "en"}}) {
+                                             {"--keys", "T"}}) {
     TempFolder folder;
     std::vector<std::string> full = args;
     full.insert(full.end(),
