@@ -132,8 +132,8 @@ TEST(KolmogorovCriticalValue, IsWithinThreeHundredThousandthsOfTheExactValue) {
   for (const int n : {100, 200, 500, 1000, 2000, 5000}) {
     SCOPED_TRACE(n);
     const double critical = theory::KolmogorovCriticalValue(n, 0.05);
-    EXPECT_LT(theory_test::KolmogorovExact::Below(n, critical - 3e-5), 0.95L);
-    EXPECT_GT(theory_test::KolmogorovExact::Below(n, critical + 3e-5), 0.95L);
+    EXPECT_LT(theory_test::KolmogorovExact::Below(n, critical - 3e-5), 0.95);
+    EXPECT_GT(theory_test::KolmogorovExact::Below(n, critical + 3e-5), 0.95);
   }
 }
 
