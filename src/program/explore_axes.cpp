@@ -31,9 +31,12 @@ struct TTicks {
   std::vector<std::string> labels;
 };
 
+// The multiples of `step` within [from, to]: none where there would be more than can be labelled.
 TTicks TicksOf(double step, int decimals, double from, double to) {
   TTicks ticks;
-  for (double k = std::ceil(from / step); k * step <= to; k += 1.0) {
+  const double first = std::ceil(from / step);
+  if (std::floor(to / step) - first >= static_cast<double>(kMostLabels)) return ticks;
+  for (double k = first; k * step <= to; k += 1.0) {
     const double value = k * step;
     ticks.values.push_back(value);
     ticks.labels.push_back(Fixed(value == 0.0 ? 0.0 : value, decimals));
