@@ -24,13 +24,6 @@ int TextWidth(const std::string& text) {
   return static_cast<int>(text.size()) * console::kCellWidth;
 }
 
-// The multiples of a round step (1, 2 or 5 times a power of ten) within [from, to], with their
-// labels: the smallest step whose labels fit side by side at `pixels_per_unit`.
-struct TTicks {
-  std::vector<double> values;
-  std::vector<std::string> labels;
-};
-
 // The multiples of `step` within [from, to]: none where there would be more than can be labelled.
 TTicks TicksOf(double step, int decimals, double from, double to) {
   TTicks ticks;
@@ -51,6 +44,8 @@ bool LabelsFit(const TTicks& ticks, double step, double pixels_per_unit) {
   return step * pixels_per_unit >= widest + kLabelGap;
 }
 
+}  // namespace
+
 TTicks RoundTicks(double from, double to, double pixels_per_unit) {
   const double range = to - from;
   if (!(range > 0.0) || !std::isfinite(range) || !(pixels_per_unit > 0.0)) return {};
@@ -65,7 +60,6 @@ TTicks RoundTicks(double from, double to, double pixels_per_unit) {
   return {};
 }
 
-// The largest 1, 2 or 5 times a power of ten that is at most `limit` (at least 1).
 double RoundCountBelow(double limit) {
   double best = 1.0;
   for (double power = 1.0; power <= limit; power *= 10.0) {
@@ -75,6 +69,8 @@ double RoundCountBelow(double limit) {
   }
   return best;
 }
+
+namespace {
 
 void DrawValueTicks(const TInstrument& Obj, const TInstrument::TPlotScale& scale,
                     const TTicks& ticks) {

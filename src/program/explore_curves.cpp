@@ -40,14 +40,18 @@ void DrawCurve(const TInstrument& Obj, const TInstrument::TPlotScale& scale,
   }
 }
 
-// The vertical line at the gap's value from the series' count there to the law's.
+// A tick down from the top at the gap's value, where even a small gap can be found, and the
+// vertical line there from the series' count to the law's.
 void DrawGapMark(const TInstrument& Obj, const TInstrument::TPlotScale& scale,
                  const theory::TDistribution& law, const theory::TLargestGap& gap) {
+  constexpr int kTickLength = 4;
   const double n = instrum::CountOf(Obj);
   const auto at = static_cast<TInstrumFloat>(gap.At);
   const TInstrument::TPixel series = Obj.StepPixel(scale, at, SafeCount(gap.EmpiricalShare * n, n));
   const TInstrument::TPixel own = Obj.StepPixel(scale, at, SafeCount(law.Cdf(gap.At) * n, n));
   graph::SetColor(kAxisColor);
+  graph::MoveTo(series.X, TopRow(scale));
+  graph::LineTo(series.X, TopRow(scale) + kTickLength - 1);
   graph::MoveTo(series.X, std::max<int>(series.Y, TopRow(scale)));
   graph::LineTo(series.X, std::max<int>(own.Y, TopRow(scale)));
 }

@@ -36,6 +36,18 @@ TPlotScales ScalesOf(instrum::TInstrument& Obj);
 void DrawTheoryCurves(const instrum::TInstrument& Obj, const TPlotScales& scales,
                       const theory::TDistribution& law, const theory::TLargestGap& gap);
 
+// The multiples of a round step (1, 2 or 5 times a power of ten) within [from, to], with their
+// labels: those of the smallest step whose labels fit side by side, a character apart, at
+// `pixels_per_unit`, six at the most.
+struct TTicks {
+  std::vector<double> values;
+  std::vector<std::string> labels;
+};
+TTicks RoundTicks(double from, double to, double pixels_per_unit);
+
+// The largest 1, 2 or 5 times a power of ten that is at most `limit` (at least 1).
+double RoundCountBelow(double limit);
+
 // Ticks and labels at round values (steps of 1, 2 or 5 times a power of ten) within the range,
 // under the lower plot; the counts of both plots, in whole numbers, at their left edge over
 // whatever the plot shows there.
