@@ -30,8 +30,8 @@ const std::vector<std::string> kEnglishHelp{
     "D: the largest gap between the series' and the law's distribution",
     "functions (Kolmogorov distance), marked on the upper plot; (D) is its",
     "5 % critical value for N independent draws. A stratified series is not",
-    "N independent draws: its counts are fixed, so it lies far closer to its",
-    "law than they do, and the critical value does not apply to it.",
+    "N independent draws: its counts are fixed, so its D tells how well they",
+    "follow the law, not chance, and the critical value does not apply to it.",
 };
 
 const std::vector<std::string> kRussianHelp{
@@ -51,8 +51,9 @@ const std::vector<std::string> kRussianHelp{
     "D: наибольшее расхождение функций распределения серии и закона",
     "(расстояние Колмогорова), отмечено на верхнем графике; (D) - его",
     "5 %-ное критическое значение для N независимых значений. Серия по",
-    "интервалам - не N независимых значений: числа в интервалах заданы,",
-    "она много ближе к закону, и критическое значение к ней не относится.",
+    "интервалам - не N независимых значений: числа в интервалах заданы, её D",
+    "говорит, как они следуют закону, а не о случае, и критическое значение",
+    "к ней не относится.",
 };
 
 constexpr std::array<const char*, 7> kEnglishLaws{"",        "normal",  "Rayleigh",  "Maxwell",
