@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 
 #include "support/extended.h"
@@ -82,9 +81,8 @@ struct TArcsineCandidate {
   double inset;
 };
 
-std::optional<TArcsineCandidate> ArcsineRange(const theory::TLaw& law, float top, double unit,
-                                              double units, std::uint16_t count) {
-  const double lower = law.B - law.A;
+std::optional<TArcsineCandidate> ArcsineRange(double lower, float top, double unit, double units,
+                                              std::uint16_t count) {
   const double step = units * unit;
   const double below_top = std::floor((top - lower) / step);
   if (below_top < 1.0 || below_top >= count) return std::nullopt;
@@ -111,14 +109,17 @@ double ArcsineMiddleCount(std::uint16_t count) {
 // the inset, at least the least inset above the lower edge.
 std::optional<TArcsineCandidate> ArcsineWithin(const theory::TLaw& law, std::uint16_t count,
                                                double latitude) {
-  const float top = SingleAtOrAbove(law.B + law.A);
+  const theory::TSupport support = theory::Support(law);
+  const float top = SingleAtOrAbove(support.Upper);
   const double unit = UnitInLastPlace(top);
-  const double target = ArcsineMiddleCount(count) * std::numbers::pi * law.A / count / unit;
+  const double middle_density = theory::Density(law, theory::Mean(law));
+  const double target = ArcsineMiddleCount(count) / (middle_density * count) / unit;
   const double first = std::max(1.0, std::floor(target * (1.0 - latitude)));
   const double last = std::max(first, std::ceil(target * (1.0 + latitude)));
   std::optional<TArcsineCandidate> best;
   for (double units = first; units <= last; units += 1.0) {
-    const std::optional<TArcsineCandidate> candidate = ArcsineRange(law, top, unit, units, count);
+    const std::optional<TArcsineCandidate> candidate =
+        ArcsineRange(support.Lower, top, unit, units, count);
     if (!candidate || candidate->inset < kArcsineLeastInset) continue;
     if (!best ||
         std::fabs(candidate->inset - kArcsineInset) < std::fabs(best->inset - kArcsineInset)) {
@@ -136,7 +137,8 @@ TValueRange ArcsineFitted(const theory::TLaw& law, std::uint16_t count) {
   }
   if (best) return best->range;
   // Too few units for any such interval: the law's own interval, from the first single in it.
-  return {SingleAtOrAbove(law.B - law.A), Single(law.B + law.A)};
+  const theory::TSupport support = theory::Support(law);
+  return {SingleAtOrAbove(support.Lower), Single(support.Upper)};
 }
 
 }  // namespace
@@ -149,12 +151,15 @@ TValueRange FittedRange(std::size_t basic, const theory::TLaw& law, std::uint16_
   switch (law.Type) {
     case dftGauss:
     case dftUser:
-      return Around(law.B, width, count);
+      return Around(theory::Mean(law), width, count);
     case dftRelay:
     case dftMaxwell:
       return WholeUnits(0.0, width, count);
-    case dftSmooth:
-      return {Single(law.A), Single(law.B - 2.0 * (law.B - law.A) / count)};
+    case dftSmooth: {
+      const theory::TSupport support = theory::Support(law);
+      return {Single(support.Lower),
+              Single(support.Upper - 2.0 * (support.Upper - support.Lower) / count)};
+    }
     case dftHarmonic:
       return ArcsineFitted(law, count);
     default:
