@@ -54,11 +54,13 @@ void Redraw(benchmark::State& bench, TCase c) {
   state.CountIndex = c.count_index;
   state.Theory = c.theory;
   state.Axes = c.theory;
+  program::TQuantityLaws laws;
   std::chrono::duration<double, std::milli> spent{};
   for (auto _ : bench) {
     const auto start = std::chrono::steady_clock::now();
     program::ApplyKey(state, c.key);
-    program::TExploreView view = program::DrawExplore(state, backend);
+    program::TExploreView view = program::ExploreView(state, laws);
+    program::DrawExplore(state, view, backend);
     spent += std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(view.Parts);
   }

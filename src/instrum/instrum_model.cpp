@@ -375,7 +375,10 @@ void TInstrument::DoMeasurementsSeries() {
 
   // Indices and counts are wide: an interval may expect far more values than the table holds.
   std::int64_t i = 1;
-  TInstrumFloat begX = 0.0f;
+  // The fill span runs from the first non-empty interval's left end: where the very first
+  // interval already has values, that is the range minimum (never 0 below it, which would put
+  // fill values outside the range).
+  TInstrumFloat begX = X1;
   TInstrumFloat endX = 0.0f;
   TInstrumFloat X2;
   // The density at an interval's left end is the one just computed at the previous interval's

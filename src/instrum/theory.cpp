@@ -268,6 +268,32 @@ double InvertCdf(const TLaw& law, double u, double lo, double hi, double x) {
   return x;
 }
 
+// A law's width parameter: the normal law's sigma, the Rayleigh and Maxwell laws' scale, the
+// half-width of the bounded laws.
+double Width(const TLaw& law) {
+  return law.Type == dftSmooth ? (law.B - law.A) / 2.0 : law.A;
+}
+
+// That width per unit of the law's standard deviation.
+double WidthPerSigma(instrum::TDistributeFunctionType type) {
+  switch (type) {
+    case dftGauss:
+      return 1.0;
+    case dftRelay:
+      return 1.0 / std::sqrt((4.0 - kPi) / 2.0);
+    case dftMaxwell:
+      return 1.0 / std::sqrt((3.0 * kPi - 8.0) / kPi);
+    case dftHarmonic:
+      return std::numbers::sqrt2;
+    case dftSmooth:
+      return std::sqrt(3.0);
+    case dftUser:
+      return std::sqrt(6.0);
+    default:
+      return 0.0;
+  }
+}
+
 }  // namespace
 
 double Mean(const TLaw& law) {
@@ -289,21 +315,94 @@ double Mean(const TLaw& law) {
 }
 
 double Sigma(const TLaw& law) {
+  const double per_sigma = WidthPerSigma(law.Type);
+  return per_sigma > 0.0 ? Width(law) / per_sigma : 0.0;
+}
+
+TLaw LawWith(instrum::TDistributeFunctionType type, double mean, double sigma) {
+  const double width = sigma * WidthPerSigma(type);
+  // The parameters as the instrument keeps them: singles.
+  float a = 0.0f;
+  float b = 0.0f;
+  switch (type) {
+    case dftRelay:
+    case dftMaxwell:
+      a = support::Stored(width);
+      break;
+    case dftSmooth:
+      a = support::Stored(mean - width);
+      b = support::Stored(mean + width);
+      break;
+    default:
+      a = support::Stored(width);
+      b = support::Stored(mean);
+      break;
+  }
+  return {type, a, b};
+}
+
+TSupport Support(const TLaw& law) {
+  switch (law.Type) {
+    case dftRelay:
+    case dftMaxwell:
+      return {0.0, kInfinity};
+    case dftHarmonic:
+    case dftUser:
+      return {law.B - law.A, law.B + law.A};
+    case dftSmooth:
+      return {law.A, law.B};
+    default:
+      return {-kInfinity, kInfinity};
+  }
+}
+
+bool Settable(const TLaw& law) {
+  if (!std::isfinite(law.A) || !std::isfinite(law.B)) return false;
   switch (law.Type) {
     case dftGauss:
-      return law.A;
+      return law.A > 0.0 && law.B > 0.0;
     case dftRelay:
-      return law.A * std::sqrt((4.0 - kPi) / 2.0);
     case dftMaxwell:
-      return law.A * std::sqrt((3.0 * kPi - 8.0) / kPi);
+      return law.A > 0.0;
     case dftHarmonic:
-      return law.A / std::numbers::sqrt2;
+      return law.A > 0.0 && law.B > 0.0 && law.A <= law.B;
     case dftSmooth:
-      return (law.B - law.A) / std::sqrt(12.0);
+      return law.A >= 0.0 && law.B > law.A;
     case dftUser:
-      return law.A / std::sqrt(6.0);
+      return law.A > 0.0 && law.A <= law.B;
     default:
-      return 0.0;
+      return false;
+  }
+}
+
+void GiveLaw(instrum::TInstrument& Obj, const TLaw& law, int slot) {
+  Obj.SetDistributeFunctionType(law.Type);
+  const auto a = static_cast<float>(law.A);
+  const auto b = static_cast<float>(law.B);
+  switch (law.Type) {
+    case dftGauss:
+      Obj.SetGaussCenterValue(b);
+      Obj.SetGaussSigma(a);
+      break;
+    case dftRelay:
+      Obj.SetRelayLightSpeed(a);
+      break;
+    case dftMaxwell:
+      Obj.SetMaxwellLightSpeed(a);
+      break;
+    case dftHarmonic:
+      Obj.SetHarmonicCenterValue(b);
+      Obj.SetHarmonicDeflection(a);
+      break;
+    case dftSmooth:
+      Obj.SetSmoothLeftSide(a);
+      Obj.SetSmoothRightSide(b);
+      break;
+    case dftUser:
+      Obj.SetUserFunction(TriangularDensity(slot, a, b));
+      break;
+    case dftUnknown:
+      break;
   }
 }
 
@@ -542,28 +641,60 @@ double TDistribution::IntegratedOverFactor(double x) const {
 }
 
 void DrawIndependent(instrum::TInstrument& instrument, const TLaw& law) {
-  support::SeedFromClock();
+  // Half a step of RandomFraction, 2^-33: each draw stands for the middle of its step.
+  constexpr double kHalfStep = 0x1p-33;
+  const double below = Cdf(law, 0.0);
   const std::uint16_t n = instrum::CountOf(instrument);
   for (std::uint32_t i = 1; i <= n; ++i) {
     // Through long double: where the extended type is a class, it converts to that alone.
-    const double u = static_cast<double>(static_cast<long double>(support::RandomFraction()));
-    const double x = Quantile(law, u);
-    const double kept = std::isfinite(x) && x > 0.0 ? x : 0.0;
-    instrument.SetMeasure(static_cast<std::uint16_t>(i), support::Stored(kept));
+    const double u =
+        static_cast<double>(static_cast<long double>(support::RandomFraction())) + kHalfStep;
+    const double x = Quantile(law, below + u * (1.0 - below));
+    instrument.SetMeasure(static_cast<std::uint16_t>(i), support::Stored(x));
   }
 }
 
-double KolmogorovDistance(std::span<const float> values, const TDistribution& distribution) {
+TLargestGap LargestGap(std::span<const float> values, const TDistribution& distribution) {
   std::vector<float> sorted(values.begin(), values.end());
   std::sort(sorted.begin(), sorted.end());
   const double n = static_cast<double>(sorted.size());
-  double distance = 0.0;
+  TLargestGap gap;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const double F = distribution.Cdf(sorted[i]);
-    distance =
-        std::max({distance, static_cast<double>(i + 1) / n - F, F - static_cast<double>(i) / n});
+    const double after = static_cast<double>(i + 1) / n;
+    const double before = static_cast<double>(i) / n;
+    if (after - F > gap.Distance) gap = {after - F, sorted[i], after};
+    if (F - before > gap.Distance) gap = {F - before, sorted[i], before};
   }
-  return distance;
+  return gap;
+}
+
+double KolmogorovDistance(std::span<const float> values, const TDistribution& distribution) {
+  return LargestGap(values, distribution).Distance;
+}
+
+double KolmogorovQuantile(double p) {
+  // P(sqrt(n) D <= x) -> 1 - 2 sum over k >= 1 of (-1)^(k-1) exp(-2 k^2 x^2), whose terms fall
+  // fast: from x = 0.2 on, the 25th is below 1e-17.
+  const auto limit = [](double x) {
+    double sum = 0.0;
+    for (int k = 1; k <= 25; ++k) {
+      sum += (k % 2 == 1 ? 1.0 : -1.0) * std::exp(-2.0 * k * k * x * x);
+    }
+    return 1.0 - 2.0 * sum;
+  };
+  double lo = 0.2;
+  double hi = 5.0;
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    const double middle = (lo + hi) / 2.0;
+    (limit(middle) < p ? lo : hi) = middle;
+  }
+  return (lo + hi) / 2.0;
+}
+
+double KolmogorovCriticalValue(int n, double level) {
+  const double root = std::sqrt(static_cast<double>(n));
+  return KolmogorovQuantile(1.0 - level) / (root + 0.12 + 0.11 / root);
 }
 
 }  // namespace theory

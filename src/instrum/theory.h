@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "instrum/instrum.h"
@@ -26,6 +27,26 @@ struct TLaw {
 
 double Mean(const TLaw& law);
 double Sigma(const TLaw& law);
+
+// The law of `type` with this mean and standard deviation, its parameters rounded to single
+// precision as the instrument keeps them. The Rayleigh and Maxwell laws have one parameter: they
+// take the standard deviation, and their mean follows from it.
+TLaw LawWith(instrum::TDistributeFunctionType type, double mean, double sigma);
+
+// Where the law's values lie: from Lower to Upper, either end infinite where the law has none.
+struct TSupport {
+  double Lower, Upper;
+};
+TSupport Support(const TLaw& law);
+
+// Whether the instrument's setters take the law's parameters (and the triangular law stays at or
+// above 0, as every measurement does).
+bool Settable(const TLaw& law);
+
+// Gives the instrument the law: its type, then its parameters through its own setters, centre
+// before spread; the triangular law's density is kept in `slot` (see TriangularDensity). The
+// value range is left to the caller.
+void GiveLaw(instrum::TInstrument& Obj, const TLaw& law, int slot = 0);
 double Density(const TLaw& law, double x);
 double Cdf(const TLaw& law, double x);
 // The x with Cdf(x) = u, for u in [0, 1]; the ends of an unbounded law give its +-infinity.
@@ -77,13 +98,32 @@ class TDistribution {
   double table_step_ = 0.0;
 };
 
-// Fills the instrument's table with independent draws from `law`: its inverse distribution
-// function of RandomFraction, after seeding from the clock as a series generation does. A value
-// below 0 (which a measurement cannot be) is stored as 0.
+// Fills the instrument's table with independent draws from `law`, continuing the random source's
+// stream (the caller seeds it): each value is the inverse distribution function at the middle of
+// the step of RandomFraction it draws, so never at an end of [0, 1]. A measurement is never below
+// 0: the law is taken as restricted to values from 0 up, which changes nothing for a law that
+// puts nothing below 0.
 void DrawIndependent(instrum::TInstrument& instrument, const TLaw& law);
 
 // The Kolmogorov distance between the empirical distribution function of `values` and the
 // distribution's: the largest difference at any point, from either side of each step.
 double KolmogorovDistance(std::span<const float> values, const TDistribution& distribution);
+
+// The same with where it lies: the value At, and the empirical distribution function's share of
+// the values there on the side of the gap (just below At when the law is above it, else at At).
+struct TLargestGap {
+  double Distance = 0.0;
+  double At = 0.0;
+  double EmpiricalShare = 0.0;
+};
+TLargestGap LargestGap(std::span<const float> values, const TDistribution& distribution);
+
+// The x with P(sqrt(n) D <= x) = p in the limit of large n (the Kolmogorov distribution).
+double KolmogorovQuantile(double p);
+
+// The critical value of the Kolmogorov distance for `n` independent draws at `level` (0.05 for
+// the 5 % test): the limit's quantile with Stephens' correction for finite n,
+// K / (sqrt(n) + 0.12 + 0.11 / sqrt(n)). From n = 100 up it is within 3e-5 of the exact value.
+double KolmogorovCriticalValue(int n, double level);
 
 }  // namespace theory

@@ -97,6 +97,24 @@ void DrawGlyph(graph::Surface& screen, int left, int top, unsigned char cp866, s
   }
 }
 
+void WriteCells(int column, int row, std::string_view cp866) {
+  graph::Surface& screen = graph::Screen();
+  for (const char c : cp866) {
+    if (column >= kColumns) break;
+    DrawCell(screen, {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)},
+             static_cast<unsigned char>(c));
+    ++column;
+  }
+}
+
+void DrawText(graph::Surface& screen, int left, int top, std::string_view cp866,
+              std::uint8_t color) {
+  for (const char c : cp866) {
+    DrawGlyph(screen, left, top, static_cast<unsigned char>(c), color);
+    left += kCellWidth;
+  }
+}
+
 void Write(std::string_view cp866) {
   if (graph::GraphActive()) {
     WriteToScreen(cp866);

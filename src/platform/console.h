@@ -30,6 +30,16 @@ void Write(std::string_view cp866);
 void DrawGlyph(graph::Surface& screen, int left, int top, unsigned char cp866, std::uint8_t color,
                std::optional<std::uint8_t> background = std::nullopt);
 
+// Draws code-page-866 text into whole cells, as Write draws it, from cell (column, row) on, on the
+// screen of the graphics library, leaving the cursor alone: nothing wraps or scrolls, and what
+// would pass the last column is left out.
+void WriteCells(int column, int row, std::string_view cp866);
+
+// Draws code-page-866 text with the top left of its first glyph at pixel (left, top): only the
+// glyphs' own pixels, in `color`.
+void DrawText(graph::Surface& screen, int left, int top, std::string_view cp866,
+              std::uint8_t color);
+
 // Called after every Write; the program uses it to end after Ctrl-Break/Ctrl-C at the next output.
 using TAfterWriteHook = void (*)();
 void SetAfterWriteHook(TAfterWriteHook hook);

@@ -3,36 +3,37 @@
 #include <cstddef>
 
 #include "instrum/theory.h"
-#include "program/explore_view.h"
+#include "program/explore_experiment.h"
+#include "program/explore_laws.h"
 #include "program/faults.h"
-#include "program/scenario.h"
 
 namespace program {
 namespace {
 
+// The basic laws' moments from their closed forms; the pooled diameters' and the weight's from
+// the laws that explore shows.
 std::array<inference::TLawMoments, inference::kQuantities> LawMomentsOf(
-    const TExploreState& state) {
-  const theory::TLaw d1 = TheoryOf(state.Basic[0]);
-  const theory::TLaw d2 = TheoryOf(state.Basic[1]);
-  const theory::TLaw thickness = TheoryOf(state.Basic[2]);
-  const theory::TDistribution pooled = theory::TDistribution::Mixture({d1, d2});
-  const theory::TDistribution weight = pooled.Times(thickness);
-  return {{{theory::Mean(d1), theory::Sigma(d1)},
-           {theory::Mean(d2), theory::Sigma(d2)},
-           {theory::Mean(thickness), theory::Sigma(thickness)},
-           {pooled.Mean(), pooled.Sigma()},
-           {weight.Mean(), weight.Sigma()}}};
+    const TExperimentSetup& experiment) {
+  const std::array<theory::TLaw, kBasicQuantities>& basic = experiment.Laws;
+  TQuantityLaws laws;
+  const std::array<theory::TDistribution, 5>& shown = laws.For(basic);
+  return {{{theory::Mean(basic[0]), theory::Sigma(basic[0])},
+           {theory::Mean(basic[1]), theory::Sigma(basic[1])},
+           {theory::Mean(basic[2]), theory::Sigma(basic[2])},
+           {shown[3].Mean(), shown[3].Sigma()},
+           {shown[4].Mean(), shown[4].Sigma()}}};
 }
 
 }  // namespace
 
 inference::TExperimentDesign ExperimentDesign(const TExploreState& state) {
-  const TScenarioSetup setup = ExploreSetup(state);
+  const TExperimentSetup experiment = ExperimentOf(state);
   return {
       .Run =
-          [setup](support::TTimeOfDay reading) {
-            const support::TClockReadingScope seeded(reading);
-            const TInstruments parts = MeasureScenario(setup);
+          [experiment](support::TTimeOfDay reading) {
+            TExperimentSetup at_reading = experiment;
+            at_reading.Clock = reading;
+            const TInstruments parts = RunExperiment(at_reading);
             inference::TExperimentMoments moments;
             const auto order = parts.InDrawingOrder();
             for (std::size_t q = 0; q < order.size(); ++q) {
@@ -40,9 +41,9 @@ inference::TExperimentDesign ExperimentDesign(const TExploreState& state) {
             }
             return moments;
           },
-      .Laws = LawMomentsOf(state),
-      .Count = state.Count(),
-      .Current = state.Clock,
+      .Laws = LawMomentsOf(experiment),
+      .Count = experiment.Count,
+      .Current = experiment.Clock,
   };
 }
 

@@ -38,7 +38,9 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
     if (!VgaStartup()) return std::nullopt;
   }
   TExploreState state = InitialExploreState(start.Clock, start.English);
-  TExploreView view = DrawExplore(state, *backend);
+  TQuantityLaws laws;
+  TExploreView view = ExploreView(state, laws);
+  DrawExplore(state, view, *backend);
   if (drawn) drawn(view);
   {
     const TrapScope traps(TTraps::kOn);
@@ -48,7 +50,8 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
 
   Unpresented quiet(*backend);
   const auto redraw = [&] {
-    view = DrawExplore(state, quiet);
+    view = ExploreView(state, laws);
+    DrawExplore(state, view, quiet);
     if (drawn) drawn(view);
   };
   for (const devices::TKeyCode key : start.Keys) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/devices.h"
+#include "program/explore_report.h"
 #include "program/explore_view.h"
 #include "program/scenario.h"
 #include "support/random.h"

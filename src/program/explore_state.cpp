@@ -1,10 +1,8 @@
 #include "program/explore_state.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
-#include "support/extended.h"
+#include "program/explore_text.h"
 
 namespace program {
 namespace {
@@ -12,72 +10,38 @@ namespace {
 using enum instrum::TDistributeFunctionType;
 
 constexpr double kSpreadStep = 0.1;
-// The value range reaches at least this far into the law's upper tail.
-constexpr double kUpperTail = 1e-9;
+// The narrowest and widest spreads, as shares of the centre.
+constexpr double kNarrowestSpread = 1e-3;
+constexpr double kWidestSpread = 1.0;
 
-// Half-widths of the bounded laws in units of their standard deviation.
-const double kArcsineHalfWidth = std::numbers::sqrt2;
-const double kUniformHalfWidth = std::sqrt(3.0);
-const double kTriangularHalfWidth = std::sqrt(6.0);
-
-// Means of the Rayleigh and Maxwell laws in units of their scale.
-const double kRayleighMean = std::sqrt(std::numbers::pi / 2.0);
-const double kMaxwellMean = 2.0 * std::sqrt(2.0 / std::numbers::pi);
-
-float Single(double v) {
-  return support::Stored(v);
+bool OneParameter(instrum::TDistributeFunctionType type) {
+  return type == dftRelay || type == dftMaxwell;
 }
 
-struct TPair {
-  float A, B;
-};
-
-TPair LawPair(const TQuantityLaw& law) {
-  const double c = law.Centre;
-  const double s = law.Spread;
-  switch (law.Type) {
-    case dftGauss:
-      return {Single(s), Single(c)};
-    case dftRelay:
-      return {Single(c / kRayleighMean), 0.0f};
-    case dftMaxwell:
-      return {Single(c / kMaxwellMean), 0.0f};
-    case dftHarmonic:
-      return {Single(s * kArcsineHalfWidth), Single(c)};
-    case dftSmooth:
-      return {Single(c - s * kUniformHalfWidth), Single(c + s * kUniformHalfWidth)};
-    default:
-      return {Single(s * kTriangularHalfWidth), Single(c)};
-  }
+TQuantityLaw FromDemonstration(const TBasicQuantity& quantity) {
+  return {quantity.Law.Type, theory::Mean(quantity.Law), theory::Sigma(quantity.Law)};
 }
 
-TQuantityLaw FromDemonstration(const TBasicLaw& law) {
-  const double spread =
-      law.Type == dftHarmonic ? law.Spread / kArcsineHalfWidth : double{law.Spread};
-  return {law.Type, law.CenterValue, spread, law.MaxValue};
-}
-
-// The law after `law` in the order of the enumeration, from normal to the user law and round.
+// The law after `type` in the order of the enumeration, from normal to the user law and round.
 instrum::TDistributeFunctionType NextType(instrum::TDistributeFunctionType type) {
   return type >= dftUser ? dftGauss : static_cast<instrum::TDistributeFunctionType>(type + 1);
 }
 
-void NextLaw(TQuantityLaw& law) {
+TNote NextLaw(TQuantityLaw& law) {
   TQuantityLaw next = law;
   do {
     next.Type = NextType(next.Type);
-  } while (!Valid(next));
+  } while (Refusal(next) != TNote::kNone);
   law = next;
+  return OneParameter(law.Type) ? TNote::kSpreadKept : TNote::kNone;
 }
 
-bool OneParameter(const TQuantityLaw& law) {
-  return law.Type == dftRelay || law.Type == dftMaxwell;
-}
-
-void ScaleSpread(TQuantityLaw& law, double factor) {
+TNote ScaleSpread(TQuantityLaw& law, double factor) {
   TQuantityLaw scaled = law;
-  (OneParameter(law) ? scaled.Centre : scaled.Spread) *= factor;
-  if (Valid(scaled)) law = scaled;
+  scaled.Spread *= factor;
+  const TNote refusal = Refusal(scaled);
+  if (refusal == TNote::kNone) law = scaled;
+  return refusal;
 }
 
 void StepCount(TExploreState& state, int step) {
@@ -88,32 +52,18 @@ void StepCount(TExploreState& state, int step) {
 
 }  // namespace
 
-TLawParameters ParametersOf(const TQuantityLaw& law) {
-  const TPair pair = LawPair(law);
-  const theory::TLaw own{law.Type, pair.A, pair.B};
-  const double reach = theory::Quantile(own, 1.0 - kUpperTail);
-  return {pair.A, pair.B, std::max(law.MaxValue, Single(std::ceil(reach)))};
-}
-
 theory::TLaw TheoryOf(const TQuantityLaw& law) {
-  const TPair pair = LawPair(law);
-  return {law.Type, pair.A, pair.B};
+  return theory::LawWith(law.Type, law.Centre, law.Spread);
 }
 
-bool Valid(const TQuantityLaw& law) {
-  const TPair pair = LawPair(law);
-  if (!(pair.A > 0.0f) || !std::isfinite(pair.A) || !std::isfinite(pair.B)) return false;
-  switch (law.Type) {
-    case dftGauss:
-      return pair.B > 0.0f;
-    case dftHarmonic:
-    case dftUser:
-      return pair.A <= pair.B;
-    case dftSmooth:
-      return pair.A < pair.B;
-    default:
-      return true;
+TNote Refusal(const TQuantityLaw& law) {
+  if (!(law.Spread >= kNarrowestSpread * law.Centre)) return TNote::kTooNarrow;
+  if (!(law.Spread <= kWidestSpread * law.Centre)) return TNote::kTooWide;
+  const theory::TLaw own = TheoryOf(law);
+  if (!theory::Settable(own) || theory::Cdf(own, 0.0) > kLargestShareBelowZero) {
+    return TNote::kBelowZero;
   }
+  return TNote::kNone;
 }
 
 TExploreState InitialExploreState(support::TTimeOfDay clock, bool english) {
@@ -124,6 +74,14 @@ TExploreState InitialExploreState(support::TTimeOfDay clock, bool english) {
   state.Clock = clock;
   state.English = english;
   return state;
+}
+
+TExperimentSetup ExperimentOf(const TExploreState& state) {
+  return {.Laws = {TheoryOf(state.Basic[0]), TheoryOf(state.Basic[1]), TheoryOf(state.Basic[2])},
+          .Count = state.Count(),
+          .Clock = state.Clock,
+          .Sampling = state.Sampling,
+          .Names = QuantityNames(state.English)};
 }
 
 support::TTimeOfDay NextReading(support::TTimeOfDay t) {
@@ -140,6 +98,7 @@ support::TTimeOfDay NextReading(support::TTimeOfDay t) {
 TKeyEffect ApplyKey(TExploreState& state, devices::TKeyCode key) {
   const bool help = state.Help;
   state.Help = false;
+  state.Note = TNote::kNone;
   TQuantityLaw& selected = state.Basic[state.Selected];
   switch (key) {
     case 'H':
@@ -162,13 +121,13 @@ TKeyEffect ApplyKey(TExploreState& state, devices::TKeyCode key) {
       state.Selected = static_cast<std::size_t>(key - '1');
       break;
     case 'L':
-      NextLaw(selected);
+      state.Note = NextLaw(selected);
       break;
     case devices::kKeyLeft:
-      ScaleSpread(selected, 1.0 - kSpreadStep);
+      state.Note = ScaleSpread(selected, 1.0 - kSpreadStep);
       break;
     case devices::kKeyRight:
-      ScaleSpread(selected, 1.0 + kSpreadStep);
+      state.Note = ScaleSpread(selected, 1.0 + kSpreadStep);
       break;
     case devices::kKeyDown:
       StepCount(state, -1);

@@ -10,6 +10,7 @@
 #include "devices/devices.h"
 #include "instrum/instrum.h"
 #include "instrum/theory.h"
+#include "program/explore_experiment.h"
 #include "program/scenario.h"
 #include "support/random.h"
 
@@ -19,29 +20,35 @@ namespace program {
 inline constexpr std::array<std::uint16_t, 8> kExploreCounts{100,  200,  500,   1000,
                                                              2000, 5000, 10000, 16000};
 
-// A basic quantity: its law, the centre (the law's mean) and spread (its standard deviation) that
-// the law keeps when it is changed, and the demonstration's top of its value range. Rayleigh and
-// Maxwell laws have one parameter only: they keep the centre, and their spread follows from it.
+// The largest share of its values that a law may put below 0, which no measurement can be: a
+// spread that would put more there is refused. A series of 16,000 would show a tenth of this
+// share at a distance of 0.0001 from its law, a hundredth of the 5 % critical value.
+inline constexpr double kLargestShareBelowZero = 1e-3;
+
+// A basic quantity: the type of its law, and the centre (the law's mean) and spread (its
+// standard deviation) that the law is made with. The Rayleigh and Maxwell laws have one parameter
+// only: they take the spread, their mean follows from it, and the centre is kept for the next
+// law.
 struct TQuantityLaw {
   instrum::TDistributeFunctionType Type;
   double Centre;
   double Spread;
-  float MaxValue;
 };
 
-// The instrument's parameters for a quantity's law (the meaning of FA and FB), as singles.
-struct TLawParameters {
-  float A, B;
-  float MaxValue;  // the top of the value range: the demonstration's, or more if the law needs it
-};
-
-TLawParameters ParametersOf(const TQuantityLaw& law);
 // The law with exactly the parameters the instrument is given.
 theory::TLaw TheoryOf(const TQuantityLaw& law);
-// Whether the instrument's setters accept the law's parameters.
-bool Valid(const TQuantityLaw& law);
 
-enum class TSampling { kStratified, kIndependent };
+// What the last key did not do, or did not keep, for the selected quantity.
+enum class TNote {
+  kNone,
+  kSpreadKept,  // a law with one parameter took the spread, and its mean is its own
+  kBelowZero,   // refused: the law would put values below 0
+  kTooNarrow,   // refused: a spread below a thousandth of the centre
+  kTooWide,     // refused: a spread above the centre
+};
+
+// Why a quantity's law cannot be had (kNone: it can).
+TNote Refusal(const TQuantityLaw& law);
 
 struct TExploreState {
   std::array<TQuantityLaw, kBasicQuantities> Basic{};
@@ -53,6 +60,7 @@ struct TExploreState {
   bool Axes = false;
   bool English = false;
   bool Help = false;
+  TNote Note = TNote::kNone;
 
   std::uint16_t Count() const { return kExploreCounts[CountIndex]; }
 };
@@ -60,12 +68,16 @@ struct TExploreState {
 // The demonstration's laws, N = 2,000, stratified sampling, nothing shown over the screen.
 TExploreState InitialExploreState(support::TTimeOfDay clock, bool english);
 
+// The experiment the state shows.
+TExperimentSetup ExperimentOf(const TExploreState& state);
+
 enum class TKeyEffect {
   kRedraw,  // the state changed, or may have: draw anew
   kQuit,    // Esc or Q
 };
 
-// Applies one key. Every key but H and F1 also closes the help overlay.
+// Applies one key. Every key but H and F1 also closes the help overlay, and every key replaces
+// the note of the one before.
 TKeyEffect ApplyKey(TExploreState& state, devices::TKeyCode key);
 
 // The reading one hundredth of a second later, through midnight.

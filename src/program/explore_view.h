@@ -1,7 +1,6 @@
-// The explore mode's screen: the demonstration's plots and text blocks for the state's laws,
-// counts, clock reading and sampling scheme, and over them the layers the state asks for: the
-// laws' curves with their means, deviations and distances, the axes, the status line on the last
-// text row and the help overlay.
+// The explore mode's screen: one experiment's five series drawn as the demonstration draws them,
+// and over them the layers the state asks for: the laws' curves, the axes, the theory layer's
+// text blocks, the status line on the last text row and the help overlay.
 #pragma once
 
 #include <array>
@@ -10,36 +9,35 @@
 
 #include "devices/devices.h"
 #include "instrum/theory.h"
+#include "program/explore_experiment.h"
+#include "program/explore_figures.h"
+#include "program/explore_laws.h"
 #include "program/explore_state.h"
 #include "program/scenario.h"
 
 namespace program {
 
-// What one drawing of the screen gives, the quantities in drawing order.
+// One experiment, with what is found about it where it is shown.
 struct TExploreView {
-  // The laws of the basic quantities; the five quantities' laws are made from them where they
-  // are used, the theory layer and the report.
-  std::array<theory::TLaw, kBasicQuantities> BasicLaws;
+  TExperimentSetup Experiment;
   TInstruments Parts;
-  // The Kolmogorov distances of the series from their laws, found where they are shown.
-  std::optional<std::array<double, 5>> Distances;
+  TQuantityLaws* Laws = nullptr;  // the session's: where the five laws are made and kept
+  std::optional<std::array<TFigures, 5>> Figures;
 };
 
-// The scenario's setup for the state: its count, its names, and each basic quantity's law, range
-// and sampling scheme.
-TScenarioSetup ExploreSetup(const TExploreState& state);
+// Runs the state's experiment, with the program's arithmetic trapping as in the demonstration.
+TExploreView ExploreView(const TExploreState& state, TQuantityLaws& laws);
 
-// Draws the screen for the state, on a cleared screen, presenting it only where the scenario
-// presents it on `backend`. The scenario runs with the program's arithmetic trapping, as in the
-// demonstration.
-TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend);
+// The five quantities' laws and figures, in drawing order, made the first time they are asked for.
+const std::array<theory::TDistribution, 5>& LawsOf(TExploreView& view);
+const std::array<TFigures, 5>& FiguresOf(TExploreView& view);
 
-// The layers over the scenario's screen: theory, axes, status line, help. The instruments' windows
-// are moved while they are drawn over and left as they were.
-void DrawLayers(const TExploreState& state, TExploreView& view);
+// The names of the five quantities' laws, in drawing order: the basic laws' own, "mixture" and
+// "product".
+std::array<std::string, 5> LawNamesOf(const TExploreView& view, bool english);
 
-// The report: each text block as the screen shows it, followed by "law E = ", "law S = " and
-// "D = ", five decimals each. UTF-8.
-std::string ExploreReport(TExploreView& view);
+// Draws the screen for the state on a cleared screen: the view's five quantities as the scenario
+// draws them, presenting where it presents on `backend`, then the layers.
+void DrawExplore(const TExploreState& state, TExploreView& view, devices::Backend& backend);
 
 }  // namespace program

@@ -130,8 +130,7 @@ const std::array kOptions{
                  .store = StoreKeys},
     TOptionEntry{.name = "--lang",
                  .value_name = "ru|en",
-                 .help = "With --explore: the language of the labels. Default: ru, as the "
-                         "demonstration.",
+                 .help = "The language of the labels. Default: ru, as the demonstration.",
                  .store = StoreLanguage},
     TOptionEntry{.name = "--help",
                  .alias = "-h",
@@ -305,11 +304,7 @@ bool Given(const TParse& parse, std::string_view name) {
 // The options that cannot go together, or not without another.
 std::string CombinationProblem(const TParse& parse) {
   const TOptions& options = parse.options;
-  for (const std::string_view explore_only : {"--keys", "--lang"}) {
-    if (Given(parse, explore_only) && !options.Explore) {
-      return std::string(explore_only) + " works only with --explore";
-    }
-  }
+  if (Given(parse, "--keys") && !options.Explore) return "--keys works only with --explore";
   if (options.Scale != 0 && options.Headless()) {
     return "--scale sets the size of the window, and --screenshot runs without one";
   }

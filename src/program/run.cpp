@@ -73,9 +73,9 @@ std::unique_ptr<devices::Backend> ChooseBackend(const TOptions& options,
 }
 
 // The demonstration with the program's arithmetic trapping.
-std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend) {
+std::optional<TInstruments> DemonstrateTrapped(devices::Backend* backend, bool english) {
   const TrapScope traps(TTraps::kOn);
-  return Demonstrate(backend);
+  return Demonstrate(backend, english);
 }
 
 TExitCode Run(const TOptions& options, const Outputs& outputs, const TExecutable& executable,
@@ -96,7 +96,7 @@ TExitCode Run(const TOptions& options, const Outputs& outputs, const TExecutable
       explore_report = std::move(explored->Report);
     }
   } else {
-    parts = DemonstrateTrapped(backend ? &*backend : nullptr);
+    parts = DemonstrateTrapped(backend ? &*backend : nullptr, options.English);
   }
   if (!parts) {
     Complain("no window can be shown here; --screenshot FILE.png runs without one");

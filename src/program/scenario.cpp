@@ -118,19 +118,10 @@ void RaiseWnd(TInstrumentWindow& Wnd) {
   Wnd.Top = support::Stored(static_cast<support::Extended>(Wnd.Top) - Wnd.Height - kWindowGap);
 }
 
-void SetLaw(TInstrument& Obj, const TBasicLaw& law, const TOtherLawSetter& set_other) {
-  Obj.SetDistributeFunctionType(law.Type);
-  if (law.Type == instrum::dftHarmonic) {
-    Obj.SetHarmonicCenterValue(law.CenterValue);
-    Obj.SetHarmonicDeflection(law.Spread);
-  } else if (law.Type == instrum::dftGauss) {
-    Obj.SetGaussCenterValue(law.CenterValue);
-    Obj.SetGaussSigma(law.Spread);
-  } else if (set_other) {
-    set_other(Obj);
-  }
-  Obj.SetMinValue(0.0f);
-  Obj.SetMaxValue(law.MaxValue);
+void SetLaw(TInstrument& Obj, const TBasicQuantity& quantity, int slot) {
+  theory::GiveLaw(Obj, quantity.Law, slot);
+  Obj.SetMinValue(quantity.Range.Min);
+  Obj.SetMaxValue(quantity.Range.Max);
 }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {
@@ -153,16 +144,56 @@ void ShowParameters(std::uint8_t X, std::uint8_t Y, const TInstrument& Obj,
   backend.Present();
 }
 
-TScenarioSetup DemonstrationSetup() {
+TScenarioSetup DemonstrationSetup(bool english) {
   return TScenarioSetup{
       .Count = Measures,
-      .Names = kDemonstrationNames,
+      .Names = english ? kEnglishNames : kDemonstrationNames,
       .Simulate =
           [](std::size_t basic, TInstrument& Obj) {
-            SetLaw(Obj, kDemonstrationLaws[basic]);
+            SetLaw(Obj, kDemonstrationLaws[basic], static_cast<int>(basic));
             Obj.DoMeasurementsSeries();
           },
   };
+}
+
+TInstruments FillInstruments(const TScenarioSetup& setup) {
+  TInstruments parts = NewInstruments(setup);
+  Simulate(setup, 0, *parts.Diameter1, graph::Green);
+  Simulate(setup, 1, *parts.Diameter2, graph::Green);
+  Simulate(setup, 2, *parts.Thickness, graph::Blue);
+  FillTwoDiametersSum(parts, setup.Count);
+  SetColors(*parts.TwoDiametersSum, graph::LightGreen);
+  FillWeight(parts, setup.Count);
+  SetColors(*parts.Weight, graph::Cyan);
+  return parts;
+}
+
+void ShowInstruments(TInstruments& parts, devices::Backend& backend) {
+  TInstrumentWindow Wnd{0.0f, 0.0f, 0.25f, 0.12f};
+
+  ShowPlots(*parts.Diameter1, Wnd, backend);
+  RaiseWnd(Wnd);
+  ShowBlock(0, *parts.Diameter1, backend);
+
+  Wnd.Left = 0.35f;
+  ShowPlots(*parts.Diameter2, Wnd, backend);
+  RaiseWnd(Wnd);
+  ShowBlock(1, *parts.Diameter2, backend);
+
+  Wnd.Left = 0.7f;
+  ShowPlots(*parts.Thickness, Wnd, backend);
+  ShowBlock(2, *parts.Thickness, backend);
+
+  Wnd.Top = 0.5f;
+  Wnd.Width = 0.4f;
+  Wnd.Left = 0.0f;
+  ShowPlots(*parts.TwoDiametersSum, Wnd, backend);
+  RaiseWnd(Wnd);
+  ShowBlock(3, *parts.TwoDiametersSum, backend);
+
+  Wnd.Left = 0.5f;
+  ShowPlots(*parts.Weight, Wnd, backend);
+  ShowBlock(4, *parts.Weight, backend);
 }
 
 TInstruments RunScenario(devices::Backend& backend) {
@@ -170,49 +201,8 @@ TInstruments RunScenario(devices::Backend& backend) {
 }
 
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup) {
-  TInstruments parts = NewInstruments(setup);
-  TInstrumentWindow Wnd{0.0f, 0.0f, 0.25f, 0.12f};
-
-  Simulate(setup, 0, *parts.Diameter1, graph::Green);
-  ShowPlots(*parts.Diameter1, Wnd, backend);
-  RaiseWnd(Wnd);
-  ShowBlock(0, *parts.Diameter1, backend);
-
-  Wnd.Left = 0.35f;
-  Simulate(setup, 1, *parts.Diameter2, graph::Green);
-  ShowPlots(*parts.Diameter2, Wnd, backend);
-  RaiseWnd(Wnd);
-  ShowBlock(1, *parts.Diameter2, backend);
-
-  Wnd.Left = 0.7f;
-  Simulate(setup, 2, *parts.Thickness, graph::Blue);
-  ShowPlots(*parts.Thickness, Wnd, backend);
-  ShowBlock(2, *parts.Thickness, backend);
-
-  Wnd.Top = 0.5f;
-  Wnd.Width = 0.4f;
-  Wnd.Left = 0.0f;
-  FillTwoDiametersSum(parts, setup.Count);
-  SetColors(*parts.TwoDiametersSum, graph::LightGreen);
-  ShowPlots(*parts.TwoDiametersSum, Wnd, backend);
-  RaiseWnd(Wnd);
-  ShowBlock(3, *parts.TwoDiametersSum, backend);
-
-  Wnd.Left = 0.5f;
-  FillWeight(parts, setup.Count);
-  SetColors(*parts.Weight, graph::Cyan);
-  ShowPlots(*parts.Weight, Wnd, backend);
-  ShowBlock(4, *parts.Weight, backend);
-  return parts;
-}
-
-TInstruments MeasureScenario(const TScenarioSetup& setup) {
-  TInstruments parts = NewInstruments(setup);
-  Simulate(setup, 0, *parts.Diameter1, graph::Green);
-  Simulate(setup, 1, *parts.Diameter2, graph::Green);
-  Simulate(setup, 2, *parts.Thickness, graph::Blue);
-  FillTwoDiametersSum(parts, setup.Count);
-  FillWeight(parts, setup.Count);
+  TInstruments parts = FillInstruments(setup);
+  ShowInstruments(parts, backend);
   return parts;
 }
 
@@ -220,9 +210,9 @@ void PlayClosingSignal() {
   keyboard::Play(kToneHz, kToneTenths);
 }
 
-std::optional<TInstruments> Demonstrate(devices::Backend* backend) {
+std::optional<TInstruments> Demonstrate(devices::Backend* backend, bool english) {
   if (!VgaStartup() || backend == nullptr) return std::nullopt;
-  TInstruments parts = RunScenario(*backend);
+  TInstruments parts = RunScenario(*backend, DemonstrationSetup(english));
   PlayClosingSignal();
   return parts;
 }

@@ -11,6 +11,7 @@
 
 #include "devices/devices.h"
 #include "instrum/instrum.h"
+#include "instrum/theory.h"
 
 namespace program {
 
@@ -45,35 +46,37 @@ std::array<std::string, 3> ParameterLines(const instrum::TInstrument& Obj);
 void ShowParameters(std::uint8_t X, std::uint8_t Y, const instrum::TInstrument& Obj,
                     devices::Backend& backend);
 
-// A basic quantity simulated from its law: the law's two parameters and the top of its value
-// range (the bottom is 0 for all of them).
-struct TBasicLaw {
-  instrum::TDistributeFunctionType Type;
-  instrum::TInstrumFloat CenterValue;
-  instrum::TInstrumFloat Spread;  // the harmonic deflection or the Gauss sigma
-  instrum::TInstrumFloat MaxValue;
+// A value range as the instrument is given it, by SetMinValue and SetMaxValue.
+struct TValueRange {
+  instrum::TInstrumFloat Min, Max;
 };
 
-// Sets the parameters of a law other than the Gauss and harmonic laws.
-using TOtherLawSetter = std::function<void(instrum::TInstrument& Obj)>;
+// A basic quantity simulated from its law over a value range.
+struct TBasicQuantity {
+  theory::TLaw Law;
+  TValueRange Range;
+};
 
-// Gives the instrument the law's type, its parameters and the value range from 0 to MaxValue. A
-// Gauss or harmonic law's parameters are CenterValue and Spread; those of any other law are set
-// by `set_other`, between the type and the range.
-void SetLaw(instrum::TInstrument& Obj, const TBasicLaw& law, const TOtherLawSetter& set_other = {});
+// Gives the instrument the quantity's law (its type, then its parameters; the triangular law's
+// density in `slot`) and then its value range.
+void SetLaw(instrum::TInstrument& Obj, const TBasicQuantity& quantity, int slot = 0);
 
-// The first diameter, the second diameter and the thickness.
+// The first diameter, the second diameter and the thickness: the arcsine law of centre 360 and
+// deflection 40, the normal laws of centre 560 and sigma 20 and of centre 10 and sigma 2, each
+// over a range from 0.
 inline constexpr std::size_t kBasicQuantities = 3;
-inline constexpr std::array<TBasicLaw, kBasicQuantities> kDemonstrationLaws{{
-    {instrum::dftHarmonic, 360.0f, 40.0f, 2000.0f},
-    {instrum::dftGauss, 560.0f, 20.0f, 1000.0f},
-    {instrum::dftGauss, 10.0f, 2.0f, 150.0f},
+inline constexpr std::array<TBasicQuantity, kBasicQuantities> kDemonstrationLaws{{
+    {{instrum::dftHarmonic, 40.0, 360.0}, {0.0f, 2000.0f}},
+    {{instrum::dftGauss, 20.0, 560.0}, {0.0f, 1000.0f}},
+    {{instrum::dftGauss, 2.0, 10.0}, {0.0f, 150.0f}},
 }};
 
 // The quantities' names in UTF-8, in the order of creation: the diameters, the pooled diameters,
-// the thickness, the weight.
+// the thickness, the weight; the demonstration's own, and in English.
 inline constexpr std::array<const char*, 5> kDemonstrationNames{
     "Диаметр 1", "Диаметр 2", "Сумма диаметров", "Толщина", "Вес"};
+inline constexpr std::array<const char*, 5> kEnglishNames{
+    "Diameter 1", "Diameter 2", "Pooled diameters", "Thickness", "Weight"};
 
 // Where each text block stands, as ShowParameters(X, Y), in drawing order.
 struct TTextPlace {
@@ -93,23 +96,29 @@ struct TScenarioSetup {
   std::function<void(std::size_t basic, instrum::TInstrument& Obj)> Simulate;
 };
 
-TScenarioSetup DemonstrationSetup();
+// The demonstration's setup, its names in English where `english` says so.
+TScenarioSetup DemonstrationSetup(bool english = false);
 
-// Creates, fills, draws and reports the five instruments, presenting the screen after each plot
-// and each text block. Graphics must be active.
+// Creates the five instruments and fills them: the basic quantities through the setup, in
+// order, then the pooled diameters and the weight from picks that continue the random stream.
+// Nothing is drawn: it touches neither the screen nor the console, so several threads may run it
+// at once, each with its own random state.
+TInstruments FillInstruments(const TScenarioSetup& setup);
+
+// Draws and reports the five instruments, presenting the screen after each plot and each text
+// block. Graphics must be active.
+void ShowInstruments(TInstruments& parts, devices::Backend& backend);
+
+// FillInstruments, then ShowInstruments; the demonstration's own setup where none is given.
 TInstruments RunScenario(devices::Backend& backend, const TScenarioSetup& setup);
-// Creates and fills the five instruments as RunScenario does, from the same random stream, and
-// draws nothing: it touches neither the screen nor the console, so several threads may run it at
-// once, each with its own random state.
-TInstruments MeasureScenario(const TScenarioSetup& setup);
 TInstruments RunScenario(devices::Backend& backend);
 
 // The closing signal: 2,000 Hz for 3 tenths of a second.
 void PlayClosingSignal();
 
-// Enters graphics on the display chosen before, runs the scenario and sounds the closing signal.
-// Without a screen (no backend, or its display gives none) writes the start-up failure line and
-// gives nullopt.
-std::optional<TInstruments> Demonstrate(devices::Backend* backend);
+// Enters graphics on the display chosen before, runs the scenario (its names in English where
+// `english` says so) and sounds the closing signal. Without a screen (no backend, or its display
+// gives none) writes the start-up failure line and gives nullopt.
+std::optional<TInstruments> Demonstrate(devices::Backend* backend, bool english = false);
 
 }  // namespace program

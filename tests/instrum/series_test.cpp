@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <chrono>
 #include <cmath>
@@ -126,19 +127,45 @@ TEST_F(Series, SameClockReadingGivesTheSameSeries) {
   EXPECT_NE(Bits(a->GetMeasure(1)), Bits(b->GetMeasure(1)));
 }
 
-TEST_F(Series, FirstNonEmptyIntervalMakesTheFillStartAtZero) {
+TEST_F(Series, FirstNonEmptyIntervalMakesTheFillStartAtTheRangeMinimum) {
   // A normal range that starts at the centre: its first interval is non-empty, and the intervals
-  // give only about half the table.
+  // give only about half the table; the rest is filled over the span of the non-empty intervals,
+  // which starts at the range minimum.
   const PInstrument p = Normal(560.0f, 20.0f, 560.0f, 1000.0f);
   EXPECT_FALSE(GenerationFaults(*p));
-  int below_range = 0;
+  int above_the_intervals = 0;
   for (std::uint16_t j = 1; j <= 2000; ++j) {
     const float v = p->GetMeasure(j);
-    EXPECT_GE(v, 0.0f);
+    EXPECT_GE(v, 560.0f);
     EXPECT_LE(v, 1000.22f);
-    if (v < 560.0f) ++below_range;
+    if (v > 620.0f) ++above_the_intervals;
   }
-  EXPECT_GT(below_range, 100);
+  EXPECT_EQ(above_the_intervals, 0);
+}
+
+// The uniform law's range is its own interval, so its first interval always has values. Its
+// interval ends, accumulated in single precision, can pass the right end an interval early,
+// leaving the last entry to the fill, which must lie within the range as well.
+TEST_F(Series, UniformLawFillsWithinItsInterval) {
+  const float left = 525.35898f;
+  const float right = 594.64102f;
+  for (const std::uint8_t hundredths : std::array<std::uint8_t, 3>{0, 17, 78}) {
+    clock_reading = {12, 34, 56, hundredths};
+    SCOPED_TRACE(testing::Message() << "clock hundredths " << int{hundredths});
+    PInstrument p = model_test::WithLaw(dftSmooth);
+    p->SetSmoothLeftSide(left);
+    p->SetSmoothRightSide(right);
+    p->SetMinValue(0.0f);
+    p->SetMaxValue(1000.0f);
+    MarkTable(*p);
+    EXPECT_FALSE(GenerationFaults(*p));
+    const float dX = (right - left) / 2000.0f;
+    for (std::uint16_t j = 1; j <= 2000; ++j) {
+      SCOPED_TRACE(testing::Message() << "entry " << j);
+      EXPECT_GE(p->GetMeasure(j), left);
+      EXPECT_LE(p->GetMeasure(j), right + dX);
+    }
+  }
 }
 
 TEST_F(Series, IncompleteInstrumentKeepsItsTableAndTheRandomState) {

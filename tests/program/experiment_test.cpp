@@ -1,5 +1,5 @@
-// The explore mode's experiment as the repeated experiments run it: the same tables as the drawn
-// scenario, the same results at every thread count, the textbook behaviour of independent normal
+// The explore mode's experiment as the repeated experiments run it: the same series as the screen
+// shows, the same results at every thread count, the textbook behaviour of independent normal
 // draws over 10,000 experiments, and arithmetic faults on worker threads ending the program as
 // they do on the main one.
 #include "program/experiment.h"
@@ -14,14 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "backends/headless/headless.h"
-#include "graph/graph.h"
-#include "platform/console.h"
+#include "explore_screen.h"
 #include "program/clock_reading.h"
-#include "program/explore_view.h"
 #include "program/faults.h"
-#include "program/scenario.h"
-#include "program/startup.h"
 #include "support/bit_cast.h"
 
 namespace {
@@ -43,42 +38,16 @@ std::vector<TExploreState> States() {
       StateAfter({'1', 'L', 'L', '3', 'L', 'L', 'L', 'L', devices::kKeyDown, devices::kKeyDown})};
 }
 
-class DrawnScenario : public testing::Test {
- protected:
-  void SetUp() override {
-    graph::SetDisplay(&backend_.display());
-    console::Reset();
-    ASSERT_TRUE(program::VgaStartup());
-  }
-  void TearDown() override {
-    graph::CloseGraph();
-    graph::SetDisplay(nullptr);
-    support::SetClockSource(nullptr);
-  }
-
-  volatile std::sig_atomic_t no_interrupt_ = 0;
-  backends::HeadlessBackend backend_{no_interrupt_};
-};
-
-TEST_F(DrawnScenario, MeasuringWithoutDrawingGivesTheDrawnTablesBitForBit) {
-  for (const TExploreState& state : States()) {
+TEST_F(ExploreScreen, TheExperimentRunAtTheScreensReadingHasTheMomentsOfTheScreensSeries) {
+  for (TExploreState state : States()) {
     SCOPED_TRACE(testing::Message()
                  << "N " << state.Count() << ", law of diameter 1 " << int{state.Basic[0].Type});
-    const program::TScenarioSetup setup = program::ExploreSetup(state);
-    program::FixClock(state.Clock);
-    const program::TInstruments drawn = program::RunScenario(backend_, setup);
-    const std::uint32_t seed_after_drawing = support::RandSeed;
-    support::RandSeed = 0;
-    const program::TInstruments measured = program::MeasureScenario(setup);
-    EXPECT_EQ(support::RandSeed, seed_after_drawing);
-    const auto a = drawn.InDrawingOrder();
-    const auto b = measured.InDrawingOrder();
-    for (std::size_t q = 0; q < a.size(); ++q) {
-      ASSERT_EQ(a[q]->Measures().size(), b[q]->Measures().size());
-      EXPECT_EQ(std::memcmp(a[q]->Measures().data(), b[q]->Measures().data(),
-                            a[q]->Measures().size_bytes()),
-                0)
-          << "quantity " << q;
+    const program::TExploreView view = Draw(state);
+    const TExperimentMoments run = program::ExperimentDesign(state).Run(state.Clock);
+    const auto shown = view.Parts.InDrawingOrder();
+    for (std::size_t q = 0; q < shown.size(); ++q) {
+      const inference::TMoments moments = inference::MomentsOf(shown[q]->Measures());
+      EXPECT_EQ(std::memcmp(&moments, &run[q], sizeof moments), 0) << "quantity " << q;
     }
   }
 }

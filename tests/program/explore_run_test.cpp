@@ -15,9 +15,11 @@
 #include "helpers/run_program.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
+#include "screen_text.h"
 
 namespace {
 
+using testing_support::RowText;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 using testing_support::TerminalRun;
@@ -25,9 +27,7 @@ using testing_support::TRun;
 
 constexpr const char* kClock = "12:34:56.78";
 constexpr std::uint8_t kTheoryColor = 12;  // light red
-constexpr std::uint8_t kTextInk = 7;
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
+using testing_support::kCellHeight;
 constexpr int kStatusRow = 29;
 
 struct TRect {
@@ -61,38 +61,6 @@ TExploreRun Explore(const std::vector<std::string>& extra) {
   TExploreRun result{RunProgram(MEASDEMO_BINARY, args),
                      testing_support::ReadPng(folder / "screen.png"), folder.Entries()};
   return result;
-}
-
-// The character whose glyph fills the cell exactly (ink in the text colour on black), or '\0'.
-char CellText(const graph::Surface& screen, int column, int row) {
-  const platform::PsfFont& font = platform::ConsoleFont();
-  for (int code = 0x20; code < 0x100; ++code) {
-    const auto glyph =
-        font.GlyphIndex(platform::UnicodeFromCp866(static_cast<unsigned char>(code)));
-    if (!glyph) continue;
-    const std::span<const std::uint8_t> rows = font.GlyphRows(*glyph);
-    bool same = true;
-    for (int y = 0; y < kCellHeight && same; ++y) {
-      const unsigned bits =
-          static_cast<std::size_t>(y) < rows.size() ? rows[static_cast<std::size_t>(y)] : 0u;
-      for (int x = 0; x < kCellWidth && same; ++x) {
-        const bool ink = ((bits << x) & 0x80u) != 0;
-        same = screen.At(column * kCellWidth + x, row * kCellHeight + y) == (ink ? kTextInk : 0);
-      }
-    }
-    if (same) return static_cast<char>(code);
-  }
-  return '\0';
-}
-
-// A row of text cells as UTF-8; cells that hold no character read as '#'.
-std::string RowText(const graph::Surface& screen, int row, int from = 0, int to = 80) {
-  std::string cp866;
-  for (int column = from; column < to; ++column) {
-    const char c = CellText(screen, column, row);
-    cp866.push_back(c == '\0' ? '#' : c);
-  }
-  return platform::Utf8FromCp866(cp866);
 }
 
 int CountColor(const graph::Surface& screen, std::uint8_t color, const TRect& area) {
@@ -135,18 +103,19 @@ TEST(ExploreRun, StartsWithTheDemonstrationsScreenAndAStatusLine) {
   ASSERT_EQ(explore.run.exit_code, 0) << explore.run.err;
   ASSERT_TRUE(demo && explore.screen && russian.screen);
   EXPECT_TRUE(SameRows(*demo, *russian.screen, 0, kStatusRow * kCellHeight));
-  EXPECT_EQ(RowText(*explore.screen, kStatusRow, 0, 79),
-            "H:help T I 1-3 L </> v/^ A E Q  12:34:56.78  stratified  N=2000  [1]" +
-                std::string(79 - 68, ' '));
+  const std::string status = "H:help  12:34:56.78  stratified  N=2000  theory off  1: arcsine";
+  EXPECT_EQ(RowText(*explore.screen, kStatusRow, 0, 80),
+            status + std::string(80 - status.size(), ' '));
   // Latin and Cyrillic letters of the same shape read alike: only the rest is compared.
-  EXPECT_EQ(RowText(*russian.screen, kStatusRow, 9, 33), " T I 1-3 L </> v/^ A E Q");
+  EXPECT_EQ(RowText(*russian.screen, kStatusRow, 9, 24), "  12:34:56.78  ");
 }
 
 TEST(ExploreRun, StatusLineFollowsTheClockTheSchemeTheCountAndTheSelection) {
   const TExploreRun run = Explore({"--lang", "en", "--keys", "<Space> <Space> I <Up> 3"});
   ASSERT_EQ(run.run.exit_code, 0) << run.run.err;
   ASSERT_TRUE(run.screen);
-  EXPECT_EQ(RowText(*run.screen, kStatusRow, 32, 69), "12:34:56.80  independent  N=5000  [3]");
+  const std::string status = "12:34:56.80  independent  N=5000  theory off  3: normal";
+  EXPECT_EQ(RowText(*run.screen, kStatusRow, 8, 8 + static_cast<int>(status.size())), status);
 }
 
 TEST(ExploreRun, TheoryCurvesStayInsideTheirFramesForEveryLaw) {
@@ -183,40 +152,53 @@ TEST(ExploreRun, TheoryShowsTheLawsMeanAndDeviationBesideEAndSAndTheDistance) {
   const TExploreRun run = Explore({"--keys", "T", "--report"});
   ASSERT_EQ(run.run.exit_code, 0) << run.run.err;
   ASSERT_TRUE(run.screen);
-  EXPECT_EQ(RowText(*run.screen, 10, 2, 27), "E = 360.07944 (360.00000)");
-  EXPECT_EQ(RowText(*run.screen, 11, 2, 25), "S = 26.31052 (28.28427)");
-  EXPECT_EQ(RowText(*run.screen, 12, 2, 13), "D = 0.05698");
-  // The thickness block has no room for five decimals before the last column.
-  EXPECT_EQ(RowText(*run.screen, 10, 59, 80), "E = 9.99970 (10.000) ");
+  EXPECT_EQ(RowText(*run.screen, 10, 2, 30), "E = 360.07944 (360.000)     ");
+  EXPECT_EQ(RowText(*run.screen, 11, 2, 30), "S = 26.31052 (28.2843)      ");
+  EXPECT_EQ(RowText(*run.screen, 12, 2, 30), "s = 26.31710 u = 0.59       ");
+  EXPECT_EQ(RowText(*run.screen, 13, 2, 30), "D = 0.05698 (0.0303)        ");
+  // The thickness block starts two columns left of the demonstration's, to have room for all.
+  EXPECT_EQ(RowText(*run.screen, 10, 57, 80), "E = 9.99970 (10.0000)  ");
+  EXPECT_EQ(RowText(*run.screen, 11, 57, 80), "S = 1.97935 (2.00000)  ");
 }
 
 TEST(ExploreRun, ReportAddsTheLawsMeanDeviationAndDistanceToEachBlock) {
   const TExploreRun run = Explore({"--report", "--lang", "en"});
   ASSERT_EQ(run.run.exit_code, 0) << run.run.err;
   const std::vector<std::string> lines = Lines(run.run.out);
-  ASSERT_EQ(lines.size(), 30u);
+  constexpr std::size_t kLines = 10;
+  ASSERT_EQ(lines.size(), 5 * kLines);
   const std::array<const char*, 5> names{"Diameter 1", "Diameter 2", "Thickness",
                                          "Pooled diameters", "Weight"};
-  const std::regex number(R"(-?\d+\.\d{5})");
+  const std::regex decimals(R"(-?\d+\.\d{5})");
+  const std::regex number(R"(\d+(\.\d+)?)");
   for (std::size_t b = 0; b < names.size(); ++b) {
     SCOPED_TRACE(names[b]);
-    EXPECT_EQ(lines[6 * b], names[b]);
-    EXPECT_TRUE(lines[6 * b + 1].starts_with("E = "));
-    EXPECT_TRUE(lines[6 * b + 2].starts_with("S = "));
-    ASSERT_TRUE(lines[6 * b + 3].starts_with("law E = "));
-    ASSERT_TRUE(lines[6 * b + 4].starts_with("law S = "));
-    ASSERT_TRUE(lines[6 * b + 5].starts_with("D = "));
-    EXPECT_TRUE(std::regex_match(lines[6 * b + 3].substr(8), number));
-    EXPECT_TRUE(std::regex_match(lines[6 * b + 4].substr(8), number));
-    EXPECT_TRUE(std::regex_match(lines[6 * b + 5].substr(4), number));
+    const std::size_t at = kLines * b;
+    EXPECT_EQ(lines[at], names[b]);
+    EXPECT_TRUE(lines[at + 1].starts_with("E = "));
+    EXPECT_TRUE(lines[at + 2].starts_with("S = "));
+    EXPECT_TRUE(lines[at + 3].starts_with("law = "));
+    ASSERT_TRUE(lines[at + 4].starts_with("law E = "));
+    ASSERT_TRUE(lines[at + 5].starts_with("law S = "));
+    ASSERT_TRUE(lines[at + 6].starts_with("s = "));
+    ASSERT_TRUE(lines[at + 7].starts_with("u = "));
+    ASSERT_TRUE(lines[at + 8].starts_with("D = "));
+    EXPECT_EQ(lines[at + 9], "D crit = 0.0303");
+    EXPECT_TRUE(std::regex_match(lines[at + 4].substr(8), number));
+    EXPECT_TRUE(std::regex_match(lines[at + 5].substr(8), number));
+    EXPECT_TRUE(std::regex_match(lines[at + 6].substr(4), decimals));
+    EXPECT_TRUE(std::regex_match(lines[at + 7].substr(4), number));
+    EXPECT_TRUE(std::regex_match(lines[at + 8].substr(4), decimals));
   }
-  EXPECT_EQ(lines[3], "law E = 360.00000");
-  EXPECT_EQ(lines[4], "law S = 28.28427");
-  EXPECT_EQ(lines[9], "law E = 560.00000");
-  EXPECT_EQ(lines[10], "law S = 20.00000");
-  EXPECT_EQ(lines[27], "law E = 4600.00000");
+  EXPECT_EQ(lines[3], "law = arcsine(360, 40)");
+  EXPECT_EQ(lines[4], "law E = 360.000");
+  EXPECT_EQ(lines[5], "law S = 28.2843");
+  EXPECT_EQ(lines[13], "law = normal(560, 20)");
+  EXPECT_EQ(lines[14], "law E = 560.000");
+  EXPECT_EQ(lines[15], "law S = 20.0000");
+  EXPECT_EQ(lines[44], "law E = 4600.00");
   // The pooled law: sqrt((800 + 400) / 2 + 100^2).
-  EXPECT_EQ(lines[22], "law S = 102.95630");
+  EXPECT_EQ(lines[35], "law S = 102.956");
 }
 
 TEST(ExploreRun, EnglishLabelsNameTheQuantitiesOnTheScreen) {
@@ -265,8 +247,7 @@ TEST(ExploreRun, BadKeyNamesAndOptionsWithoutExploreAreUsageErrors) {
                                              {"--explore", "--keys", "TI"},
                                              {"--explore", "--keys", "%"},
                                              {"--explore", "--lang", "de"},
-                                             {"--keys", "T"},
-                                             {"--lang", "en"}}) {
+                                             {"--keys", "T"}}) {
     TempFolder folder;
     std::vector<std::string> full = args;
     full.insert(full.end(),

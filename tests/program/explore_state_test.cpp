@@ -65,7 +65,9 @@ TEST(ExploreState, KeysChangeWhatTheyName) {
   EXPECT_EQ(ApplyKey(state, devices::kKeyEscape), program::TKeyEffect::kQuit);
 }
 
-TEST(ExploreState, LawCyclesThroughAllSixKeepingCentreAndSpread) {
+// Every law keeps the spread; the Rayleigh and Maxwell laws, with one parameter, cannot keep the
+// centre as well, and say so.
+TEST(ExploreState, LawCyclesThroughAllSixKeepingTheSpreadAndWhereItCanTheCentre) {
   TExploreState state = program::InitialExploreState({}, false);
   std::vector<instrum::TDistributeFunctionType> seen;
   for (int i = 0; i < 6; ++i) {
@@ -73,10 +75,11 @@ TEST(ExploreState, LawCyclesThroughAllSixKeepingCentreAndSpread) {
     seen.push_back(state.Basic[0].Type);
     const theory::TLaw law = program::TheoryOf(state.Basic[0]);
     SCOPED_TRACE(static_cast<int>(law.Type));
-    EXPECT_NEAR(theory::Mean(law), 360.0, 1e-3);
+    EXPECT_NEAR(theory::Sigma(law), 40.0 / std::sqrt(2.0), 1e-3);
     const bool one_parameter = law.Type == instrum::dftRelay || law.Type == instrum::dftMaxwell;
+    EXPECT_EQ(state.Note, one_parameter ? program::TNote::kSpreadKept : program::TNote::kNone);
     if (!one_parameter) {
-      EXPECT_NEAR(theory::Sigma(law), 40.0 / std::sqrt(2.0), 1e-3);
+      EXPECT_NEAR(theory::Mean(law), 360.0, 1e-3);
     }
   }
   EXPECT_EQ(seen, (std::vector<instrum::TDistributeFunctionType>{
@@ -88,7 +91,7 @@ TEST(ExploreState, LawCyclesThroughAllSixKeepingCentreAndSpread) {
 TEST(ExploreState, SpreadStopsWhereTheLawCannotTakeIt) {
   TExploreState state = program::InitialExploreState({}, false);
   for (int i = 0; i < 100; ++i) ApplyKey(state, devices::kKeyRight);
-  const program::TLawParameters p = program::ParametersOf(state.Basic[0]);
+  const theory::TLaw p = program::TheoryOf(state.Basic[0]);
   EXPECT_LE(p.A, p.B);
   EXPECT_GT(p.A * 1.1f, p.B);
   for (int i = 0; i < 40; ++i) ApplyKey(state, devices::kKeyLeft);

@@ -347,8 +347,9 @@ function wavSamples(wav) {
   throw new Error('the WAV file has no data chunk');
 }
 
-// Until a gesture, a browser that blocks audio gets the hint and no sound; after one (the page
-// run again) the tone sounds: the samples of the native program's --wav recording, queued on the
+// A browser that blocks audio until a gesture plays no sound, and once the tone has gone unheard
+// the page no longer offers sound, which nothing would give; after a gesture (the page run
+// again) the tone sounds: the samples of the native program's --wav recording, queued on the
 // audio clock one after another.
 async function checkSound(browser, origin, expected, requests) {
   const clock = clocks[0];
@@ -361,8 +362,7 @@ async function checkSound(browser, origin, expected, requests) {
   await page.goto(`${origin}/?clock=${clock}`);
   await waitForState(page, ['waiting']);
   const blocked = await soundState(page);
-  check(blocked.audio === 'running' ||
-    (blocked.hint === 'click for sound' && blocked.sounds.length === 0),
+  check(blocked.audio === 'running' || (blocked.hint === '' && blocked.sounds.length === 0),
   `audio is ${blocked.audio}, the hint says "${blocked.hint}", ${blocked.sounds.length} sounds`);
   await clickCanvas(page);
   await waitForState(page, ['ended']);
