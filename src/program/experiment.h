@@ -1,6 +1,7 @@
-// The repeated experiments' view of the explore mode: one experiment is the scenario's five series
-// for the current setup at a clock reading, measured without drawing, and their moments. This is
-// the one place where the explore mode's setup meets the inference layer.
+// The repeated experiments' view of the explore mode: one experiment is the one explore shows
+// (RunExperiment: the five series for the current setup at a clock reading, made without drawing)
+// and their moments. This is the one place where the explore mode's setup meets the inference
+// layer.
 #pragma once
 
 #include "inference/job_run.h"
