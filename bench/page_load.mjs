@@ -5,7 +5,8 @@
 //
 // The first frame is the first screen the program hands to the canvas, the complete screen the
 // last one before the tone (all five quantities drawn); each is timed at the next animation frame,
-// when the browser paints it.
+// when the browser paints it. Each load is made at the machine's speed and with the CPU slowed
+// 4x through the DevTools protocol (a stand-in for a mid-range phone), in turn.
 //
 // Usage: node bench/page_load.mjs PAGE_DIR NODE_MODULES [LOADS]
 //   PAGE_DIR      build/wasm/web
@@ -18,6 +19,7 @@ import { launchChromium, startServer } from '../tests/browser/harness.mjs';
 
 const [pageDir, modules, loadsText = '10'] = process.argv.slice(2);
 const loads = Number(loadsText);
+const rates = [1, 4];
 
 // Notes when each screen handed to the canvas is painted (at the next animation frame), and how
 // many screens came before the page began to wait.
@@ -38,9 +40,10 @@ function watchFrames() {
   }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true });
 }
 
-async function measureLoad(browser, url) {
+async function measureLoad(browser, url, rate) {
   const page = await browser.newPage();
   const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate });
   await client.send('Network.enable');
   await client.send('Network.setCacheDisabled', { cacheDisabled: true });
   // The page's own files: the data: address that the single file decodes its code from is no
@@ -75,12 +78,15 @@ async function main() {
     served: `${server.origin}/?clock=12:34:56.78`,
     'single file': `${pathToFileURL(join(pageDir, 'measdemo.html')).href}?clock=12:34:56.78`,
   };
-  const results = Object.fromEntries(Object.keys(variants).map((name) => [name, []]));
+  const results = {};
   try {
     chromium = await launchChromium(modules);
     for (let load = 0; load < loads; ++load) {
-      for (const [name, url] of Object.entries(variants)) {
-        results[name].push(await measureLoad(chromium.browser, url));
+      for (const rate of rates) {
+        for (const [variant, url] of Object.entries(variants)) {
+          const name = `${variant}, CPU slowed ${rate}x`;
+          (results[name] ||= []).push(await measureLoad(chromium.browser, url, rate));
+        }
       }
     }
   } finally {
