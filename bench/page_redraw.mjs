@@ -179,6 +179,7 @@ function splitProfile(profileData) {
     for (const child of node.children || []) parents.set(child, node.id);
   }
   const self = new Map();
+  const callers = new Map();
   const byPhase = new Map();
   let total = 0;
   const add = (map, key, ms) => map.set(key, (map.get(key) || 0) + ms);
@@ -188,6 +189,11 @@ function splitProfile(profileData) {
     if (leaf === '(idle)' || leaf === '(program)') return;
     total += ms;
     add(self, leaf, ms);
+    if (softFloat.test(leaf)) {
+      let at = parents.get(id);
+      while (at !== undefined && softFloat.test(nodes.get(at).callFrame.functionName)) at = parents.get(at);
+      if (at !== undefined) add(callers, nodes.get(at).callFrame.functionName, ms);
+    }
     const stack = [];
     for (let at = id; at !== undefined; at = parents.get(at)) {
       stack.push(nodes.get(at).callFrame.functionName);
@@ -198,7 +204,7 @@ function splitProfile(profileData) {
     add(byPhase, phase, ms);
     if (softFloat.test(leaf)) add(byPhase, `  of which ${phase}: binary128 arithmetic`, ms);
   });
-  return { self, byPhase, total };
+  return { self, byPhase, total, callers };
 }
 
 async function profileKeys(browser, origin, count, layer, rate) {
@@ -211,10 +217,14 @@ async function profileKeys(browser, origin, count, layer, rate) {
   }
   const { profile: profileData } = await tab.client.send('Profiler.stop');
   await tab.page.close();
-  const { self, byPhase, total } = splitProfile(profileData);
+  const { self, byPhase, total, callers } = splitProfile(profileData);
   console.log(`\nN = ${count}, ${layer.label}, CPU slowed ${rate}x: ${total.toFixed(0)} ms sampled`);
   for (const [phase, ms] of [...byPhase].sort((a, b) => b[1] - a[1])) {
     console.log(`  ${(100 * ms / total).toFixed(1).padStart(5)} %  ${phase}`);
+  }
+  console.log('  binary128 arithmetic by caller:');
+  for (const [name, ms] of [...callers].sort((a, b) => b[1] - a[1]).slice(0, 15)) {
+    console.log(`  ${(100 * ms / total).toFixed(1).padStart(5)} %  ${name.slice(0, 110)}`);
   }
   console.log('  functions by self time:');
   for (const [name, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 20)) {
