@@ -488,8 +488,7 @@ void DrawIndependent(instrum::TInstrument& instrument, const TLaw& law) {
   support::SeedFromClock();
   const std::uint16_t n = instrum::CountOf(instrument);
   for (std::uint32_t i = 1; i <= n; ++i) {
-    // Through long double: where the extended type is a class, it converts to that alone.
-    const double u = static_cast<double>(static_cast<long double>(support::RandomFraction()));
+    const double u = support::RandomFractionAsDouble();
     const double x = Quantile(law, u);
     const double kept = std::isfinite(x) && x > 0.0 ? x : 0.0;
     instrument.SetMeasure(static_cast<std::uint16_t>(i), support::Stored(kept));

@@ -9,12 +9,47 @@
 // bit, on every platform.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "support/extended.h"
 
 namespace support {
 
+// Stored(c * Exp(e)) from `approx_c`, c computed in double precision with at most eight
+// roundings: nullopt where that cannot decide.
+std::optional<float> QuickScaledExp(double approx_c, float e);
+
 // Stored(c * Exp(e)): the densities' scaled exponential.
 float StoredScaledExp(Extended c, float e);
+
+// The same where c itself takes several extended-precision steps: `approx_c` is c computed in
+// double precision with at most eight roundings, and `exact_c()` gives c in extended precision
+// where that cannot decide.
+template <typename ExactScale>
+float StoredScaledExp(double approx_c, float e, const ExactScale& exact_c) {
+  if (const std::optional<float> quick = QuickScaledExp(approx_c, e)) return *quick;
+  return Stored(exact_c() * Exp(static_cast<Extended>(e)));
+}
+
+// Stored(f * width + start), f a fraction that double holds exactly (a random draw): a value
+// drawn from an interval.
+float StoredScaledFraction(double f, float width, float start);
+
+// Stored(sum + k * k): a step of a sum of squares. k * k is exact in double precision, so one
+// double addition is within 2^-53 of the exact sum.
+float StoredAddedSquare(float sum, float k);
+
+// Stored((y1 + y2) * half_width * n): the trapezoid rule's count of an interval with densities
+// y1 and y2 at its ends, for n values in all.
+float StoredTrapezoid(float y1, float y2, float half_width, std::uint16_t n);
+
+// Stored(1 / (b - a)): the uniform law's density.
+float StoredReciprocalOfDifference(float b, float a);
+
+// Stored(1 / (Sqrt(a * a - d * d) * pi)) for 0 <= d < a: the arcsine law's density at a distance
+// d from its centre, with the program's value of pi. The squares are exact in double precision.
+float StoredArcsineDensity(float a, float d, Extended pi);
 
 // Stored(-(d * d) / 2 / a / a): the normal law's exponent. d * d / 2 and a * a are exact in
 // double precision, so one double division is within 2^-53 of the exact quotient, and the two
@@ -24,5 +59,7 @@ float StoredGaussExponent(float d, float a);
 // True when every real within `relative_error` of `approx` rounds to the same float: then the
 // exact value and its extended-precision result, both that close, store as that float.
 bool RoundsToOneFloat(double approx, double relative_error);
+// The same within `margin` of it, for a sum whose error is bounded by its terms' size.
+bool RoundsToOneFloatWithin(double approx, double margin);
 
 }  // namespace support
