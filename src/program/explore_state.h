@@ -27,6 +27,8 @@ struct TQuantityLaw {
   double Centre;
   double Spread;
   float MaxValue;
+
+  bool operator==(const TQuantityLaw&) const = default;
 };
 
 // The instrument's parameters for a quantity's law (the meaning of FA and FB), as singles.
@@ -55,6 +57,8 @@ struct TExploreState {
   bool Help = false;
 
   std::uint16_t Count() const { return kExploreCounts[CountIndex]; }
+
+  bool operator==(const TExploreState&) const = default;
 };
 
 // The demonstration's laws, N = 2,000, stratified sampling, nothing shown over the screen.

@@ -271,6 +271,29 @@ const std::array<double, 5>& FindDistances(TExploreView& view) {
   return *view.Distances;
 }
 
+// The scenario's screen for the state, on a cleared screen, with its instruments and laws.
+TExploreView DrawScenario(const TExploreState& state, devices::Backend& backend) {
+  graph::SetFillStyle(graph::SolidFill, graph::Black);
+  graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
+  FixClock(state.Clock);
+  TExploreView view;
+  view.BasicLaws = {TheoryOf(state.Basic[0]), TheoryOf(state.Basic[1]), TheoryOf(state.Basic[2])};
+  {
+    const TrapScope traps(TTraps::kOn);
+    view.Parts = RunScenario(backend, ExploreSetup(state));
+  }
+  return view;
+}
+
+// The state with nothing selected or shown over the scenario's screen: what the scenario draws.
+TExploreState WithoutLayers(TExploreState state) {
+  state.Selected = 0;
+  state.Theory = false;
+  state.Axes = false;
+  state.Help = false;
+  return state;
+}
+
 }  // namespace
 
 TScenarioSetup ExploreSetup(const TExploreState& state) {
@@ -291,17 +314,22 @@ TScenarioSetup ExploreSetup(const TExploreState& state) {
 }
 
 TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend) {
-  graph::SetFillStyle(graph::SolidFill, graph::Black);
-  graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
-  FixClock(state.Clock);
-  TExploreView view;
-  view.BasicLaws = {TheoryOf(state.Basic[0]), TheoryOf(state.Basic[1]), TheoryOf(state.Basic[2])};
-  {
-    const TrapScope traps(TTraps::kOn);
-    view.Parts = RunScenario(backend, ExploreSetup(state));
-  }
+  TExploreView view = DrawScenario(state, backend);
   DrawLayers(state, view);
   return view;
+}
+
+TExploreView& TExploreScreens::Draw(const TExploreState& state, devices::Backend& backend) {
+  const TExploreState scenario = WithoutLayers(state);
+  if (scenario_ == scenario) {
+    graph::Screen() = *scenario_screen_;
+  } else {
+    view_ = DrawScenario(state, backend);
+    *scenario_screen_ = graph::Screen();
+    scenario_ = scenario;
+  }
+  DrawLayers(state, view_);
+  return view_;
 }
 
 void DrawLayers(const TExploreState& state, TExploreView& view) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "devices/devices.h"
+#include "graph/surface.h"
 #include "instrum/theory.h"
 #include "program/explore_state.h"
 #include "program/scenario.h"
@@ -33,6 +35,20 @@ TScenarioSetup ExploreSetup(const TExploreState& state);
 // presents it on `backend`. The scenario runs with the program's arithmetic trapping, as in the
 // demonstration.
 TExploreView DrawExplore(const TExploreState& state, devices::Backend& backend);
+
+// The screens of one session, each drawn as DrawExplore draws it. A state that differs from the
+// one drawn last only in what lies over the scenario's screen (the selected quantity, theory,
+// axes, help) is drawn over the scenario's screen and instruments as they were drawn last: the
+// scenario would draw them again pixel for pixel, and the distances found for them still hold.
+class TExploreScreens {
+ public:
+  TExploreView& Draw(const TExploreState& state, devices::Backend& backend);
+
+ private:
+  std::optional<TExploreState> scenario_;  // the last state drawn, its layers off
+  std::unique_ptr<graph::Surface> scenario_screen_ = std::make_unique<graph::Surface>();
+  TExploreView view_;
+};
 
 // The layers over the scenario's screen: theory, axes, status line, help. The instruments' windows
 // are moved while they are drawn over and left as they were.

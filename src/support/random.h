@@ -16,6 +16,8 @@ struct TTimeOfDay {
   std::uint8_t Minutes;     // 0..59
   std::uint8_t Seconds;     // 0..59
   std::uint8_t Hundredths;  // 0..99
+
+  bool operator==(const TTimeOfDay&) const = default;
 };
 
 using TClockSource = TTimeOfDay (*)();
