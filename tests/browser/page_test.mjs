@@ -132,10 +132,14 @@ async function checkServedRuns(browser, origin, expected, requests) {
   await page.close();
 }
 
-// The drawing appears step by step: the browser paints a partial screen before the complete one.
-// Each animation frame paints the screen that the program handed to the canvas last.
+// Where the drawing takes longer than a frame, it appears step by step: the browser paints a
+// partial screen before the complete one. Each animation frame paints the screen that the program
+// handed to the canvas last. The CPU is slowed down 6 times through the DevTools protocol, so
+// that the drawing spans several frames however fast the machine is.
 async function checkProgressive(browser, origin, expected, requests) {
   const page = await newPage(browser, requests);
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate: 6 });
   await page.evaluateOnNewDocument(() => {
     window.screensForTest = { lit: [], painted: [] };
     const putImageData = CanvasRenderingContext2D.prototype.putImageData;

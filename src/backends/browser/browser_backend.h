@@ -14,12 +14,29 @@
 
 namespace backends::browser {
 
-// Colour numbers to RGBA bytes (alpha opaque) through the standard palette, four bytes per pixel
-// of the surface: the layout of a canvas's image data.
-void ToRgba(const graph::Surface& surface, std::vector<std::uint8_t>& rgba);
+// The rows of a screen as a canvas's image data: RGBA bytes (alpha opaque) through the standard
+// palette, four bytes per pixel. Converts only the rows that differ from the screen converted
+// last, and tells which rows those are.
+class RgbaScreen {
+ public:
+  RgbaScreen();
+  // The rows from `first` to `last` (included) hold every row that changed; empty when none did.
+  struct TRows {
+    int first = 0, last = -1;
+    bool empty() const { return last < first; }
+  };
+  TRows Convert(const graph::Surface& screen);
+  const std::uint8_t* data() const { return rgba_.data(); }
+
+ private:
+  graph::Surface converted_;
+  bool any_ = false;  // whether a screen has been converted yet
+  std::vector<std::uint8_t> rgba_;
+};
 
 // The page's canvas: the screen is drawn in memory and copied into the canvas's 640x480 backing
-// store. Without a 2D canvas context there is no screen.
+// store, the rows that changed since the last copy only. Without a 2D canvas context there is no
+// screen.
 class CanvasDisplay final : public devices::Display {
  public:
   graph::Surface* OpenScreen() override;
@@ -29,7 +46,7 @@ class CanvasDisplay final : public devices::Display {
  private:
   bool open_ = false;
   graph::Surface surface_;
-  std::vector<std::uint8_t> rgba_;
+  RgbaScreen rgba_;
 };
 
 // The speaker through Web Audio: the speaker's wave model (platform/square_wave.h) sampled for
