@@ -161,12 +161,14 @@ const leafPhases = [
 const stackPhases = [
   { phase: 'screen to RGBA', match: (name) => /ToRgba|CanvasDisplay::Show/.test(name) },
   { phase: 'report', match: (name) => /ExploreReport/.test(name) },
+  { phase: 'distances (Kolmogorov)', match: (name) => /KolmogorovDistance/.test(name) },
   { phase: 'theory and axes layers', match: (name) => /DrawLayers/.test(name) },
   { phase: 'series', match: (name) =>
     /DoMeasurementsSeries|DrawIndependent|FillTwoDiametersSum|FillWeight/.test(name) },
   { phase: 'plots', match: (name) => /ShowDistributeLaw|ShowDistributeFunction/.test(name) },
   { phase: 'text blocks', match: (name) => /ShowParameters|GetStatistics/.test(name) },
-  { phase: 'rest of the redraw', match: (name) => /DrawExplore/.test(name) },
+  { phase: 'independent draws', match: (name) => /DrawIndependent/.test(name) },
+  { phase: 'rest of the redraw', match: (name) => /DrawExplore|DrawScenario|TExploreScreens/.test(name) },
 ];
 // Software binary128 arithmetic (the extended type where long double is binary128).
 const softFloat = /^__\w+tf\d$|^__\w+ti3$|^support::.*Extended/;

@@ -24,6 +24,8 @@ EM_JS(void, page_play, (const float* samples, int count, int rate),
 
 EM_ASYNC_JS(void, page_wait_for_key, (), { await Module.page.nextKey(); });
 
+EM_ASYNC_JS(void, page_after_paint, (), { await Module.page.afterPaint(); });
+
 // Copies the next explore key's code (KeyboardEvent.code) into `code`, at most `size` bytes with
 // the terminating zero.
 EM_ASYNC_JS(void, page_read_key, (char* code, int size),
@@ -134,6 +136,10 @@ devices::TKeyResult BrowserBackend::WaitForKey() {
 
 devices::TKeyPress BrowserBackend::ReadKey() {
   display_.Show();
+  if (after_paint_) {
+    page_after_paint();
+    std::exchange(after_paint_, {})();
+  }
   // Longer than any code of a key that has a meaning here, so that none is cut short into one.
   std::array<char, 32> code{};
   page_read_key(code.data(), int{code.size()});

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "devices/devices.h"
@@ -76,15 +78,22 @@ class BrowserBackend final : public devices::Backend {
   // Marks the page as waiting, then waits for a key (not a modifier alone, not a repeat) or a
   // click that comes after the wait began.
   devices::TKeyResult WaitForKey() override;
-  // Shows the screen, marks the page as exploring and gives the next key typed without Ctrl, Alt
-  // or Meta (not a modifier alone, not a repeat), keys typed since the last wait included. A
-  // click is not a key here. The page has no way to close or interrupt the program.
+  // Shows the screen, runs the task given to AfterPaint once the browser has painted it, marks
+  // the page as exploring and gives the next key typed without Ctrl, Alt or Meta (not a modifier
+  // alone, not a repeat), keys typed since the last wait included. A click is not a key here.
+  // The page has no way to close or interrupt the program.
   devices::TKeyPress ReadKey() override;
+
+  // Work that the screen need not wait for: run by the next ReadKey once the screen is painted,
+  // before the key is read. It replaces a task given before and not run yet; an empty one drops
+  // it.
+  void AfterPaint(std::function<void()> task) { after_paint_ = std::move(task); }
 
  private:
   CanvasDisplay display_;
   WebAudioSink audio_;
   double last_yield_ms_ = 0.0;  // on the page's clock (performance.now)
+  std::function<void()> after_paint_;
 };
 
 // Lets the browser run for `duration` (rounded up to whole milliseconds) while the program waits;

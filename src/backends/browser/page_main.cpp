@@ -122,19 +122,25 @@ int Demonstrate(backends::browser::BrowserBackend& backend, const TPageRun& run)
   return 0;
 }
 
-// Each screen's report is on the page as soon as the screen is drawn.
+// Each screen's report follows the screen: it is put on the page once the screen is painted,
+// before the next key is read, and when the session ends.
 int Explore(backends::browser::BrowserBackend& backend, const TPageRun& run) {
   const program::TExploreStart start{.Clock = run.Clock.value_or(support::SystemTimeOfDay()),
                                      .English = run.English,
                                      .Keys = run.Keys,
-                                     .NoWait = run.NoWait};
-  const auto report = [](program::TExploreView& view) {
-    page_report(program::ExploreReport(view).c_str());
+                                     .NoWait = run.NoWait,
+                                     .Report = true};
+  const auto report_after_paint = [&backend](program::TExploreView& view) {
+    backend.AfterPaint([&view] { page_report(program::ExploreReport(view).c_str()); });
   };
-  if (!program::Explore(start, &backend, report)) {
+  const std::optional<program::TExploreResult> result =
+      program::Explore(start, &backend, report_after_paint);
+  backend.AfterPaint({});
+  if (!result) {
     FailWithoutCanvas();
     return 1;
   }
+  page_report(result->Report->c_str());
   page_ended();
   return 0;
 }
