@@ -38,7 +38,9 @@ const startIndex = 4;
 
 // Each timed key with the keys pressed before it (to reach the state it starts from) and after
 // it (to come back), untimed. Down and Up are timed arriving at N; at the largest N, Down is timed
-// leaving it.
+// leaving it. L, Left and Right are not undone, so that each press meets laws not shown before
+// (but the seventh L, which brings the first law back; Left then Right do not: 0.9 * 1.1 is not
+// 1).
 const keyRows = [
   { label: 'H (help)', key: 'KeyH', after: ['KeyH'] },
   { label: 'Space (new series)', key: 'Space' },
@@ -46,8 +48,8 @@ const keyRows = [
   { label: 'I (independent)', key: 'KeyI', after: ['KeyI'] },
   { label: '2 (select)', key: 'Digit2', after: ['Digit1'] },
   { label: 'L (law)', key: 'KeyL' },
-  { label: '← (spread −)', key: 'ArrowLeft', after: ['ArrowRight'] },
-  { label: '→ (spread +)', key: 'ArrowRight', after: ['ArrowLeft'] },
+  { label: '← (spread −)', key: 'ArrowLeft' },
+  { label: '→ (spread +)', key: 'ArrowRight' },
   { label: '↓ (N −)', key: 'ArrowDown', before: ['ArrowUp'] },
   { label: '↑ (N +)', key: 'ArrowUp', before: ['ArrowDown'] },
   { label: 'A (axes)', key: 'KeyA', after: ['KeyA'] },

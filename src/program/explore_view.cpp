@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,18 +61,27 @@ void SetLawOf(TInstrument& Obj, const TQuantityLaw& law, std::size_t basic) {
          [&](TInstrument& other) { SetOtherLaw(other, law.Type, p, basic); });
 }
 
-// The five quantities' laws, in drawing order, for the basic laws of a view; kept while the basic
-// laws stay the same, since the product's table takes a while to make.
+// The five quantities' laws, in drawing order, for the basic laws of a view. The laws of the last
+// few sets of basic laws are kept, since the product's table takes a while to make and keys come
+// back to laws shown before: six L bring a quantity's law back, and a key that changes no law
+// (Space, I, N) keeps them.
 const std::array<TDistribution, 5>& LawsOf(const TExploreView& view) {
-  static std::array<theory::TLaw, kBasicQuantities> made_for{};
-  static std::array<TDistribution, 5> laws;
-  const std::array<theory::TLaw, kBasicQuantities>& basic = view.BasicLaws;
-  if (basic == made_for) return laws;
+  using TBasicLaws = std::array<theory::TLaw, kBasicQuantities>;
+  constexpr std::size_t kKept = 8;
+  static std::list<std::pair<TBasicLaws, std::array<TDistribution, 5>>> kept;
+  const TBasicLaws& basic = view.BasicLaws;
+  const auto found = std::find_if(kept.begin(), kept.end(),
+                                  [&](const auto& entry) { return entry.first == basic; });
+  if (found != kept.end()) {
+    kept.splice(kept.begin(), kept, found);
+    return kept.front().second;
+  }
   const TDistribution pooled = TDistribution::Mixture({basic[0], basic[1]});
-  laws = {TDistribution::Of(basic[0]), TDistribution::Of(basic[1]), TDistribution::Of(basic[2]),
-          pooled, pooled.Times(basic[2])};
-  made_for = basic;
-  return laws;
+  kept.emplace_front(basic, std::array<TDistribution, 5>{
+                                TDistribution::Of(basic[0]), TDistribution::Of(basic[1]),
+                                TDistribution::Of(basic[2]), pooled, pooled.Times(basic[2])});
+  if (kept.size() > kKept) kept.pop_back();
+  return kept.front().second;
 }
 
 // The value with `decimals` decimals, between `before` and `after`.

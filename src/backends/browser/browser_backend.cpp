@@ -12,11 +12,9 @@
 
 EM_JS(int, page_open_canvas, (), { return Module.page.openCanvas() ? 1 : 0; });
 
-// Puts rows `first` to `last` of the image data into the canvas.
-EM_JS(void, page_show, (const std::uint8_t* rgba, int width, int height, int first, int last), {
-  Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
-                   first, last - first + 1);
-});
+// Puts rows `first` to `last` of the image data at `rgba` into the canvas.
+EM_JS(void, page_show, (const std::uint8_t* rgba, int width, int height, int first, int last),
+      { Module.page.show(HEAPU8.buffer, rgba, width, height, first, last - first + 1); });
 
 // Queues `count` samples at `rate` per second after those queued before.
 EM_JS(void, page_play, (const float* samples, int count, int rate),
