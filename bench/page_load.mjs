@@ -8,17 +8,22 @@
 // when the browser paints it. Each load is made at the machine's speed and with the CPU slowed
 // 4x through the DevTools protocol (a stand-in for a mid-range phone), in turn.
 //
-// Usage: node bench/page_load.mjs PAGE_DIR NODE_MODULES [LOADS]
-//   PAGE_DIR      build/wasm/web
+// Several builds of the page can be given: their loads alternate in one run, so that they meet
+// the same load of the machine.
+//
+// Usage: node bench/page_load.mjs NODE_MODULES PAGE_DIR [PAGE_DIR...] [--loads=N]
 //   NODE_MODULES  puppeteer-core's folder, as the browser test installs it:
 //                 build/wasm/tests/browser/browser_e2e/npm/node_modules
+//   PAGE_DIR      build/wasm/web, or a copy of an earlier build to compare with
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium, startServer } from '../tests/browser/harness.mjs';
 
-const [pageDir, modules, loadsText = '10'] = process.argv.slice(2);
-const loads = Number(loadsText);
+const options = Object.fromEntries(process.argv.slice(2).filter((a) => a.startsWith('--'))
+  .map((a) => a.slice(2).split('=')));
+const [modules, ...pageDirs] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const loads = Number(options.loads || 10);
 const rates = [1, 4];
 
 // Notes when each screen handed to the canvas is painted (at the next animation frame), and how
@@ -72,12 +77,15 @@ function summary(values) {
 }
 
 async function main() {
-  const server = await startServer(pageDir);
+  const servers = [];
+  for (const dir of pageDirs) servers.push(await startServer(dir));
   let chromium = null;
-  const variants = {
-    served: `${server.origin}/?clock=12:34:56.78`,
-    'single file': `${pathToFileURL(join(pageDir, 'measdemo.html')).href}?clock=12:34:56.78`,
-  };
+  const variants = {};
+  pageDirs.forEach((dir, index) => {
+    variants[`${dir}, served`] = `${servers[index].origin}/?clock=12:34:56.78`;
+    variants[`${dir}, single file`] =
+      `${pathToFileURL(join(dir, 'measdemo.html')).href}?clock=12:34:56.78`;
+  });
   const results = {};
   try {
     chromium = await launchChromium(modules);
@@ -91,7 +99,7 @@ async function main() {
     }
   } finally {
     if (chromium) await chromium.close();
-    await server.close();
+    for (const server of servers) await server.close();
   }
   for (const [name, runs] of Object.entries(results)) {
     console.log(`${name}: ${runs.length} loads; bytes transferred ${runs[0].transferred} ` +
