@@ -5,73 +5,28 @@
 // ?explore=1 the page explores as the native --explore does: its first screen, and the screen
 // after each key, equal the native program's with the same keys given by --keys.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM NODE_MODULES WORK_DIR
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { decodePng, launchChromium, runNative, startServer } from './harness.mjs';
+import { launchChromium, runNative, startServer } from './harness.mjs';
+import {
+  check, checkScreen as checkScreenIn, dataset, nativeScreen, reportChecks,
+  waitForKeysRead, waitForState, waitLimit,
+} from './page_checks.mjs';
 
 const [pageDir, nativeProgram, modules, work] = process.argv.slice(2);
 const clocks = ['12:34:56.78', '00:00:00.00', '23:59:59.99'];
 const failureLine = 'Sorry, VGA or SVGA support only...';
-const waitLimit = { timeout: 30000 };
-
-const failures = [];
-function check(condition, what) {
-  if (!condition) failures.push(what);
-  return condition;
-}
 
 // The native program's screen and report for `clock`.
 function nativeRun(clock) {
-  const png = join(work, `expected-${clock.replace(/[:.]/g, '')}.png`);
-  const report = runNative(nativeProgram, ['--screenshot', png, '--no-wait', '--clock', clock,
-    '--report']);
-  return { screen: decodePng(readFileSync(png)), report };
+  return nativeScreen(nativeProgram, work, `expected-${clock}`, ['--clock', clock]);
 }
 
-async function waitForState(page, states) {
-  await page.waitForFunction((wanted) => wanted.includes(document.documentElement.dataset.state),
-    waitLimit, states);
-  return page.evaluate(() => document.documentElement.dataset.state);
-}
-
-async function canvasPixels(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let at = 0; at < data.length; at += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
-    }
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  });
-  return { width, height, rgba: Buffer.from(base64, 'base64') };
-}
-
-// Checks the canvas against the native run's screen pixel for pixel; keeps the canvas on a
-// mismatch.
+// Checks the canvas against the native run's screen pixel for pixel.
 async function checkScreen(page, native, what) {
-  const expected = native.screen;
-  const actual = await canvasPixels(page);
-  if (!check(actual.width === 640 && actual.height === 480,
-    `${what}: the canvas is ${actual.width}x${actual.height}, not 640x480`)) return;
-  let differing = 0;
-  let first = -1;
-  for (let pixel = 0; pixel < 640 * 480; ++pixel) {
-    if (actual.rgba.compare(expected.rgba, pixel * 4, pixel * 4 + 4, pixel * 4, pixel * 4 + 4)) {
-      if (first < 0) first = pixel;
-      ++differing;
-    }
-  }
-  if (!check(differing === 0, `${what}: ${differing} pixels differ from the native screenshot, ` +
-    `the first at (${first % 640}, ${Math.floor(first / 640)})`)) {
-    writeFileSync(join(work, `actual-${what.replace(/\W+/g, '_')}.rgba`), actual.rgba);
-  }
-}
-
-async function dataset(page) {
-  return page.evaluate(() => ({ ...document.documentElement.dataset }));
+  await checkScreenIn(page, native.screen, what, work);
 }
 
 // A new tab that notes every request it makes.
@@ -165,10 +120,8 @@ async function checkProgressive(browser, origin, expected, requests) {
 
 // The native explore mode's last screen and report at the first clock reading after `keys`.
 function nativeExplore(keys, extra = []) {
-  const png = join(work, `explore-${keys.replace(/\W+/g, '_')}.png`);
-  const report = runNative(nativeProgram, ['--explore', '--keys', keys, '--screenshot', png,
-    '--no-wait', '--clock', clocks[0], '--report', ...extra]);
-  return { screen: decodePng(readFileSync(png)), report };
+  return nativeScreen(nativeProgram, work, `explore-${keys}`,
+    ['--explore', '--keys', keys, '--clock', clocks[0], ...extra]);
 }
 
 // The page's explore mode shows the screen and the report that `expected` holds.
@@ -176,12 +129,6 @@ async function checkExploreScreen(page, expected, what) {
   await checkScreen(page, expected, what);
   check((await dataset(page)).report === expected.report,
     `${what}: the report differs from --explore --report`);
-}
-
-// Waits until the program has read `count` keys and waits for the next.
-async function waitForKeysRead(page, count) {
-  await page.waitForFunction((wanted) => document.documentElement.dataset.keys === wanted &&
-    document.documentElement.dataset.state === 'exploring', waitLimit, String(count));
 }
 
 // The first explore screen, then one key (T), then keys typed faster than the page redraws, each
@@ -445,9 +392,7 @@ async function main() {
     if (chromium) await chromium.close();
     await server.close();
   }
-  for (const failure of failures) console.log(`FAIL: ${failure}`);
-  console.log(failures.length === 0 ? 'all checks passed' : `${failures.length} checks failed`);
-  process.exitCode = failures.length === 0 ? 0 : 1;
+  reportChecks();
 }
 
 main().catch((error) => {
