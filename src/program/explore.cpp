@@ -40,7 +40,7 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
   TExploreState state = InitialExploreState(start.Clock, start.English);
   TExploreScreens screens;
   TExploreView* view = &screens.Draw(state, *backend);
-  if (drawn) drawn(*view);
+  if (drawn) drawn(state, *view);
   {
     const TrapScope traps(TTraps::kOn);
     PlayClosingSignal();
@@ -50,7 +50,7 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
   Unpresented quiet(*backend);
   const auto redraw = [&] {
     view = &screens.Draw(state, quiet);
-    if (drawn) drawn(*view);
+    if (drawn) drawn(state, *view);
   };
   for (const devices::TKeyCode key : start.Keys) {
     if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(*view, start);

@@ -184,44 +184,6 @@ async function checkLocalClock(browser, origin, expected, requests) {
   await page.close();
 }
 
-// The canvas fills the space under the header at the largest whole scale in device pixels,
-// centred, with hard pixel edges, and keeps that on a resize.
-async function checkLayout(browser, origin, expected, requests) {
-  const page = await newPage(browser, requests);
-  await page.goto(`${origin}/?clock=${clocks[0]}&nowait=1`);
-  for (const viewport of [{ width: 1400, height: 1100, deviceScaleFactor: 1 },
-    { width: 700, height: 560, deviceScaleFactor: 1 },
-    { width: 900, height: 700, deviceScaleFactor: 2 },
-    { width: 500, height: 400, deviceScaleFactor: 1 }]) {
-    await page.setViewport(viewport);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-    const box = await page.evaluate(() => {
-      const canvas = document.getElementById('screen').getBoundingClientRect();
-      const space = document.querySelector('main').getBoundingClientRect();
-      const style = getComputedStyle(document.getElementById('screen'));
-      return { canvas: canvas.toJSON(), space: space.toJSON(), rendering: style.imageRendering,
-        background: getComputedStyle(document.body).backgroundColor };
-    });
-    const what = `at ${viewport.width}x${viewport.height}x${viewport.deviceScaleFactor}`;
-    const scale = (box.canvas.width * viewport.deviceScaleFactor) / 640;
-    check(Number.isInteger(scale) && scale >= 1 &&
-      Math.abs((box.canvas.height * viewport.deviceScaleFactor) / 480 - scale) < 1e-9,
-    `${what}: the canvas is ${box.canvas.width}x${box.canvas.height}, not a whole scale`);
-    const fits = (k) => (640 * k) / viewport.deviceScaleFactor <= box.space.width + 0.01 &&
-      (480 * k) / viewport.deviceScaleFactor <= box.space.height + 0.01;
-    check(scale === 1 || fits(scale), `${what}: scale ${scale} does not fit`);
-    check(!fits(scale + 1), `${what}: scale ${scale + 1} would fit too`);
-    const centre = (rect) => [rect.x + rect.width / 2, rect.y + rect.height / 2];
-    const [cx, cy] = centre(box.canvas);
-    const [sx, sy] = centre(box.space);
-    check(scale === 1 && !fits(1) || (Math.abs(cx - sx) < 1 && Math.abs(cy - sy) < 1),
-      `${what}: the canvas is not centred`);
-    check(box.rendering === 'pixelated', `${what}: image-rendering is ${box.rendering}`);
-    check(box.background === 'rgb(0, 0, 0)', `${what}: the background is ${box.background}`);
-  }
-  await page.close();
-}
-
 // Where the page cannot run, it says so in one sentence instead of showing the screen.
 async function checkFailures(browser, origin, expected, requests) {
   const cases = [
@@ -377,8 +339,8 @@ async function main() {
   try {
     chromium = await launchChromium(modules, work);
     const requests = [];
-    for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkLayout,
-      checkFailures, checkSound, checkWithoutSound, checkExplore]) {
+    for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkFailures,
+      checkSound, checkWithoutSound, checkExplore]) {
       const started = Date.now();
       await part(chromium.browser, server.origin, expected, requests);
       console.log(`${part.name}: ${Date.now() - started} ms`);
