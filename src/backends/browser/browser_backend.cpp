@@ -75,7 +75,9 @@ void ConvertRow(const std::uint8_t* colours, std::uint8_t* rgba) {
 
 }  // namespace
 
-RgbaScreen::RgbaScreen() : rgba_(graph::kScreenWidth * graph::kScreenHeight * kRgbaBytes) {}
+RgbaScreen::RgbaScreen()
+    : rgba_(
+          new std::uint8_t[std::size_t{graph::kScreenWidth} * graph::kScreenHeight * kRgbaBytes]) {}
 
 RgbaScreen::TRows RgbaScreen::Convert(const graph::Surface& screen) {
   const std::uint8_t* colours = screen.Pixels().data();
@@ -84,7 +86,7 @@ RgbaScreen::TRows RgbaScreen::Convert(const graph::Surface& screen) {
   for (int y = 0; y < graph::kScreenHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * graph::kScreenWidth;
     if (any_ && !RowsDiffer(colours + row, before + row)) continue;
-    ConvertRow(colours + row, rgba_.data() + row * kRgbaBytes);
+    ConvertRow(colours + row, rgba_.get() + row * kRgbaBytes);
     if (rows.empty()) rows.first = y;
     rows.last = y;
   }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,12 +29,13 @@ class RgbaScreen {
     bool empty() const { return last < first; }
   };
   TRows Convert(const graph::Surface& screen);
-  const std::uint8_t* data() const { return rgba_.data(); }
+  const std::uint8_t* data() const { return rgba_.get(); }
 
  private:
   graph::Surface converted_;
   bool any_ = false;  // whether a screen has been converted yet
-  std::vector<std::uint8_t> rgba_;
+  // Left as allocated, unwritten until the first screen is converted whole.
+  std::unique_ptr<std::uint8_t[]> rgba_;
 };
 
 // The page's canvas: the screen is drawn in memory and copied into the canvas's 640x480 backing
