@@ -1,10 +1,10 @@
 // What the page's two browser tests share: their list of failed checks, the page's states, its
 // canvas read back and compared with the native program's screenshot, and the native program's
 // screens and reports.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { decodePng, runNative } from './harness.mjs';
+import { decodePng, launchChromium, runNative, startServer } from './harness.mjs';
 
 export const waitLimit = { timeout: 30000 };
 
@@ -16,11 +16,28 @@ export function check(condition, what) {
   return condition;
 }
 
-// Prints the failed checks and sets the exit code.
-export function reportChecks() {
-  for (const failure of failures) console.log(`FAIL: ${failure}`);
-  console.log(failures.length === 0 ? 'all checks passed' : `${failures.length} checks failed`);
-  process.exitCode = failures.length === 0 ? 0 : 1;
+// Runs a browser test: `body(browser, server)` with headless Chromium and a server of `pageDir`
+// of its own, then prints the failed checks and sets the exit code; an exception fails the test.
+export function runBrowserTest(pageDir, modules, work, body) {
+  const run = async () => {
+    mkdirSync(work, { recursive: true });
+    const server = await startServer(pageDir);
+    let chromium = null;
+    try {
+      chromium = await launchChromium(modules, work);
+      await body(chromium.browser, server);
+    } finally {
+      if (chromium) await chromium.close();
+      await server.close();
+    }
+    for (const failure of failures) console.log(`FAIL: ${failure}`);
+    console.log(failures.length === 0 ? 'all checks passed' : `${failures.length} checks failed`);
+    process.exitCode = failures.length === 0 ? 0 : 1;
+  };
+  run().catch((error) => {
+    console.log(`FAIL: ${error.stack || error}`);
+    process.exitCode = 1;
+  });
 }
 
 export async function waitForState(page, states) {
@@ -79,4 +96,13 @@ export function nativeScreen(program, work, name, args) {
   const png = join(work, `${name.replace(/\W+/g, '_')}.png`);
   const report = runNative(program, [...args, '--screenshot', png, '--no-wait', '--report']);
   return { screen: decodePng(readFileSync(png)), report };
+}
+
+// Runs each of `parts` with `args` in turn, saying how long each took.
+export async function runTimed(parts, ...args) {
+  for (const part of parts) {
+    const started = Date.now();
+    await part(...args);
+    console.log(`${part.name}: ${Date.now() - started} ms`);
+  }
 }

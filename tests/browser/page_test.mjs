@@ -5,13 +5,13 @@
 // ?explore=1 the page explores as the native --explore does: its first screen, and the screen
 // after each key, equal the native program's with the same keys given by --keys.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM NODE_MODULES WORK_DIR
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchChromium, runNative, startServer } from './harness.mjs';
+import { runNative } from './harness.mjs';
 import {
-  check, checkScreen as checkScreenIn, dataset, nativeScreen, reportChecks,
+  check, checkScreen as checkScreenIn, dataset, nativeScreen, runBrowserTest, runTimed,
   waitForKeysRead, waitForState, waitLimit,
 } from './page_checks.mjs';
 
@@ -331,33 +331,14 @@ async function checkSingleFile(browser, expected) {
   check(elsewhere.length === 0, `the single file requested ${elsewhere.join(', ')}`);
 }
 
-async function main() {
-  mkdirSync(work, { recursive: true });
+runBrowserTest(pageDir, modules, work, async (browser, server) => {
   const expected = Object.fromEntries(clocks.map((clock) => [clock, nativeRun(clock)]));
-  const server = await startServer(pageDir);
-  let chromium = null;
-  try {
-    chromium = await launchChromium(modules, work);
-    const requests = [];
-    for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkFailures,
-      checkSound, checkWithoutSound, checkExplore]) {
-      const started = Date.now();
-      await part(chromium.browser, server.origin, expected, requests);
-      console.log(`${part.name}: ${Date.now() - started} ms`);
-    }
-    await checkSingleFile(chromium.browser, expected);
-    const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
-    check(elsewhere.length === 0, `requests left 127.0.0.1: ${elsewhere.join(', ')}`);
-    const missing = server.requests.filter((request) => request.status !== 200);
-    check(missing.length === 0, `not found: ${missing.map((request) => request.path).join(', ')}`);
-  } finally {
-    if (chromium) await chromium.close();
-    await server.close();
-  }
-  reportChecks();
-}
-
-main().catch((error) => {
-  console.log(`FAIL: ${error.stack || error}`);
-  process.exitCode = 1;
+  const requests = [];
+  await runTimed([checkServedRuns, checkProgressive, checkLocalClock, checkFailures, checkSound,
+    checkWithoutSound, checkExplore], browser, server.origin, expected, requests);
+  await checkSingleFile(browser, expected);
+  const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
+  check(elsewhere.length === 0, `requests left 127.0.0.1: ${elsewhere.join(', ')}`);
+  const missing = server.requests.filter((request) => request.status !== 200);
+  check(missing.length === 0, `not found: ${missing.map((request) => request.path).join(', ')}`);
 });

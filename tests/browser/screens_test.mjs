@@ -7,13 +7,12 @@
 // one does not; axe-core finds no serious or critical violation on the demonstration or in the
 // explore mode; the live region holds the report.
 // Usage: node screens_test.mjs PAGE_DIR NATIVE_PROGRAM NODE_MODULES WORK_DIR
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { launchChromium, startServer } from './harness.mjs';
 import {
-  check, checkScreen, dataset, nativeScreen, reportChecks, waitForKeysRead, waitForState,
-  waitLimit,
+  check, checkScreen, dataset, nativeScreen, runBrowserTest, runTimed, waitForKeysRead,
+  waitForState, waitLimit,
 } from './page_checks.mjs';
 
 const [pageDir, nativeProgram, modules, work] = process.argv.slice(2);
@@ -297,26 +296,7 @@ async function checkAccessibility(browser, origin) {
   }
 }
 
-async function main() {
-  mkdirSync(work, { recursive: true });
-  const server = await startServer(pageDir);
-  let chromium = null;
-  try {
-    chromium = await launchChromium(modules, work);
-    for (const part of [checkDevices, checkSizes, checkFullScreen, checkButtonKeys,
-      checkLiveRegion, checkAccessibility]) {
-      const started = Date.now();
-      await part(chromium.browser, server.origin);
-      console.log(`${part.name}: ${Date.now() - started} ms`);
-    }
-  } finally {
-    if (chromium) await chromium.close();
-    await server.close();
-  }
-  reportChecks();
-}
-
-main().catch((error) => {
-  console.log(`FAIL: ${error.stack || error}`);
-  process.exitCode = 1;
+runBrowserTest(pageDir, modules, work, async (browser, server) => {
+  await runTimed([checkDevices, checkSizes, checkFullScreen, checkButtonKeys, checkLiveRegion,
+    checkAccessibility], browser, server.origin);
 });

@@ -2,9 +2,11 @@
 // screens drawn from scratch for the same states, with the same reports.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "fakes/memory_screen.h"
 #include "program/explore_state.h"
 #include "program/explore_view.h"
@@ -13,25 +15,12 @@ namespace {
 
 using program::TExploreState;
 
-// A backend that only gives the in-memory screen of the test.
-class ScreenOnly final : public devices::Backend {
- public:
-  explicit ScreenOnly(devices::Display& display) : display_(display) {}
-  devices::Display& display() override { return display_; }
-  devices::AudioSink* audio() override { return nullptr; }
-  void Present() override {}
-  devices::TKeyResult WaitForKey() override { return devices::TKeyResult::kClosed; }
-  devices::TKeyPress ReadKey() override { return {devices::TKeyResult::kClosed, devices::kNoKey}; }
-
- private:
-  devices::Display& display_;
-};
-
 class ExploreScreens : public MemoryScreenTest {};
 
 TEST_F(ExploreScreens, EqualTheScreensDrawnFromScratchKeyAfterKey) {
-  graph::MemoryDisplay unused;
-  ScreenOnly backend(unused);
+  // The screen is the test's; the backend presents nothing.
+  const volatile std::sig_atomic_t no_interrupt = 0;
+  backends::HeadlessBackend backend(no_interrupt);
   TExploreState state = program::InitialExploreState({12, 34, 56, 78}, false);
   program::TExploreScreens screens;
   screens.Draw(state, backend);

@@ -248,18 +248,22 @@ TEST(KolmogorovDistance, IsTheLargestGapOnEitherSideOfEachStep) {
   EXPECT_DOUBLE_EQ(theory::KolmogorovDistance(tied, uniform), 0.75);
 }
 
-// Whatever the values' signs, sizes and repeats, the distance is the one over the values in the
-// order a comparison sort gives them, to the bit.
+// Whatever the values' signs, sizes and repeats, the distance is the largest gap at any value
+// between the law and the share of values below it or up to it, as binary searches in a
+// comparison sort's order count them, to the bit.
 TEST(KolmogorovDistance, TakesTheStepsInAscendingOrder) {
   const TDistribution normal = TDistribution::Of({dftGauss, 2.0, 0.5});
-  const auto reference = [&](std::vector<float> values) {
-    std::sort(values.begin(), values.end());
+  const auto reference = [&](const std::vector<float>& values) {
+    std::vector<float> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
     const double n = static_cast<double>(values.size());
     double distance = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const double F = normal.Cdf(values[i]);
-      distance =
-          std::max({distance, static_cast<double>(i + 1) / n - F, F - static_cast<double>(i) / n});
+    for (const float v : values) {
+      const auto below = std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
+      const auto up_to = std::upper_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
+      const double F = normal.Cdf(v);
+      distance = std::max(
+          {distance, static_cast<double>(up_to) / n - F, F - static_cast<double>(below) / n});
     }
     return distance;
   };
