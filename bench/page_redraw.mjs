@@ -189,7 +189,9 @@ function splitProfile(profileData) {
   const add = (map, key, ms) => map.set(key, (map.get(key) || 0) + ms);
   profileData.samples.forEach((id, index) => {
     const ms = (profileData.timeDeltas[index + 1] || 0) / 1000;
-    const leaf = nodes.get(id).callFrame.functionName || '(anonymous)';
+    const frame = nodes.get(id).callFrame;
+    const leaf = frame.functionName ||
+      `(anonymous at ${frame.url.replace(/^.*\//, '')}:${frame.lineNumber + 1})`;
     if (leaf === '(idle)' || leaf === '(program)') return;
     total += ms;
     add(self, leaf, ms);
