@@ -9,12 +9,15 @@
 // 4x through the DevTools protocol (a stand-in for a mid-range phone), in turn.
 //
 // Several builds of the page can be given: their loads alternate in one run, so that they meet
-// the same load of the machine.
+// the same load of the machine. Their loads alternate with those of the floor, a served page that
+// only puts one screen into a canvas and waits: what the browser itself takes for a first frame.
 //
 // Usage: node bench/page_load.mjs NODE_MODULES PAGE_DIR [PAGE_DIR...] [--loads=N]
 //   NODE_MODULES  puppeteer-core's folder, as the browser test installs it:
 //                 build/wasm/tests/browser/browser_e2e/npm/node_modules
 //   PAGE_DIR      build/wasm/web, or a copy of an earlier build to compare with
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -76,13 +79,28 @@ function summary(values) {
     `max ${sorted[sorted.length - 1].toFixed(1)}`;
 }
 
+// The floor's page, in a new folder.
+function floorPage() {
+  const folder = mkdtempSync(join(tmpdir(), 'page-floor-'));
+  writeFileSync(join(folder, 'index.html'), `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>floor</title></head>
+<body><canvas width="640" height="480"></canvas><script>
+const canvas = document.querySelector('canvas');
+canvas.getContext('2d').putImageData(new ImageData(640, 480), 0, 0);
+document.documentElement.dataset.state = 'waiting';
+</script></body></html>
+`);
+  return folder;
+}
+
 async function main() {
-  const servers = [];
+  const floor = floorPage();
+  const servers = [await startServer(floor)];
   for (const dir of pageDirs) servers.push(await startServer(dir));
   let chromium = null;
-  const variants = {};
+  const variants = { floor: `${servers[0].origin}/` };
   pageDirs.forEach((dir, index) => {
-    variants[`${dir}, served`] = `${servers[index].origin}/?clock=12:34:56.78`;
+    variants[`${dir}, served`] = `${servers[index + 1].origin}/?clock=12:34:56.78`;
     variants[`${dir}, single file`] =
       `${pathToFileURL(join(dir, 'measdemo.html')).href}?clock=12:34:56.78`;
   });
@@ -100,6 +118,7 @@ async function main() {
   } finally {
     if (chromium) await chromium.close();
     for (const server of servers) await server.close();
+    rmSync(floor, { recursive: true, force: true });
   }
   for (const [name, runs] of Object.entries(results)) {
     console.log(`${name}: ${runs.length} loads; bytes transferred ${runs[0].transferred} ` +
