@@ -40,20 +40,20 @@ const startIndex = 4;
 // it (to come back), untimed. Down and Up are timed arriving at N; at the largest N, Down is timed
 // leaving it. L, Left and Right are not undone, so that each press meets laws not shown before
 // (but the seventh L, which brings the first law back; Left then Right do not: 0.9 * 1.1 is not
-// 1).
+// 1); L comes last, so that the other keys meet the demonstration's laws.
 const keyRows = [
   { label: 'H (help)', key: 'KeyH', after: ['KeyH'] },
   { label: 'Space (new series)', key: 'Space' },
   { label: 'T (theory)', key: 'KeyT', after: ['KeyT'] },
   { label: 'I (independent)', key: 'KeyI', after: ['KeyI'] },
   { label: '2 (select)', key: 'Digit2', after: ['Digit1'] },
-  { label: 'L (law)', key: 'KeyL' },
   { label: '← (spread −)', key: 'ArrowLeft' },
   { label: '→ (spread +)', key: 'ArrowRight' },
   { label: '↓ (N −)', key: 'ArrowDown', before: ['ArrowUp'] },
   { label: '↑ (N +)', key: 'ArrowUp', before: ['ArrowDown'] },
   { label: 'A (axes)', key: 'KeyA', after: ['KeyA'] },
   { label: 'E (language)', key: 'KeyE', after: ['KeyE'] },
+  { label: 'L (law)', key: 'KeyL' },
 ].filter((row) => !options.keys || options.keys.split(',').includes(row.key));
 
 const layers = [{ label: 'plain', keys: [] }, { label: 'theory and axes', keys: ['T', 'A'] }];
