@@ -5,19 +5,29 @@
 //
 // The first frame is the first screen the program hands to the canvas, the complete screen the
 // last one before the tone (all five quantities drawn); each is timed at the next animation frame,
-// when the browser paints it.
+// when the browser paints it. Each load is made at the machine's speed and with the CPU slowed
+// 4x through the DevTools protocol (a stand-in for a mid-range phone), in turn.
 //
-// Usage: node bench/page_load.mjs PAGE_DIR NODE_MODULES [LOADS]
-//   PAGE_DIR      build/wasm/web
+// Several builds of the page can be given: their loads alternate in one run, so that they meet
+// the same load of the machine. Their loads alternate with those of the floor, a served page that
+// only puts one screen into a canvas and waits: what the browser itself takes for a first frame.
+//
+// Usage: node bench/page_load.mjs NODE_MODULES PAGE_DIR [PAGE_DIR...] [--loads=N]
 //   NODE_MODULES  puppeteer-core's folder, as the browser test installs it:
 //                 build/wasm/tests/backends/browser/browser_e2e/npm/node_modules
+//   PAGE_DIR      build/wasm/web, or a copy of an earlier build to compare with
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium, startServer } from '../tests/backends/browser/harness.mjs';
 
-const [pageDir, modules, loadsText = '10'] = process.argv.slice(2);
-const loads = Number(loadsText);
+const options = Object.fromEntries(process.argv.slice(2).filter((a) => a.startsWith('--'))
+  .map((a) => a.slice(2).split('=')));
+const [modules, ...pageDirs] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const loads = Number(options.loads || 10);
+const rates = [1, 4];
 
 // Notes when each screen handed to the canvas is painted (at the next animation frame), and how
 // many screens came before the page began to wait.
@@ -38,9 +48,10 @@ function watchFrames() {
   }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true });
 }
 
-async function measureLoad(browser, url) {
+async function measureLoad(browser, url, rate) {
   const page = await browser.newPage();
   const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate });
   await client.send('Network.enable');
   await client.send('Network.setCacheDisabled', { cacheDisabled: true });
   // The page's own files: the data: address that the single file decodes its code from is no
@@ -68,24 +79,46 @@ function summary(values) {
     `max ${sorted[sorted.length - 1].toFixed(1)}`;
 }
 
+// The floor's page, in a new folder.
+function floorPage() {
+  const folder = mkdtempSync(join(tmpdir(), 'page-floor-'));
+  writeFileSync(join(folder, 'index.html'), `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>floor</title></head>
+<body><canvas width="640" height="480"></canvas><script>
+const canvas = document.querySelector('canvas');
+canvas.getContext('2d').putImageData(new ImageData(640, 480), 0, 0);
+document.documentElement.dataset.state = 'waiting';
+</script></body></html>
+`);
+  return folder;
+}
+
 async function main() {
-  const server = await startServer(pageDir);
+  const floor = floorPage();
+  const servers = [await startServer(floor)];
+  for (const dir of pageDirs) servers.push(await startServer(dir));
   let chromium = null;
-  const variants = {
-    served: `${server.origin}/?clock=12:34:56.78`,
-    'single file': `${pathToFileURL(join(pageDir, 'measdemo.html')).href}?clock=12:34:56.78`,
-  };
-  const results = Object.fromEntries(Object.keys(variants).map((name) => [name, []]));
+  const variants = { floor: `${servers[0].origin}/` };
+  pageDirs.forEach((dir, index) => {
+    variants[`${dir}, served`] = `${servers[index + 1].origin}/?clock=12:34:56.78`;
+    variants[`${dir}, single file`] =
+      `${pathToFileURL(join(dir, 'measdemo.html')).href}?clock=12:34:56.78`;
+  });
+  const results = {};
   try {
     chromium = await launchChromium(modules);
     for (let load = 0; load < loads; ++load) {
-      for (const [name, url] of Object.entries(variants)) {
-        results[name].push(await measureLoad(chromium.browser, url));
+      for (const rate of rates) {
+        for (const [variant, url] of Object.entries(variants)) {
+          const name = `${variant}, CPU slowed ${rate}x`;
+          (results[name] ||= []).push(await measureLoad(chromium.browser, url, rate));
+        }
       }
     }
   } finally {
     if (chromium) await chromium.close();
-    await server.close();
+    for (const server of servers) await server.close();
+    rmSync(floor, { recursive: true, force: true });
   }
   for (const [name, runs] of Object.entries(results)) {
     console.log(`${name}: ${runs.length} loads; bytes transferred ${runs[0].transferred} ` +

@@ -236,7 +236,11 @@ class TInstrument {
   };
   // Where the plot puts the top of a step at abscissa Y with count Count, limited to its
   // drawable area.
-  TPixel StepPixel(const TPlotScale& scale, TInstrumFloat Y, support::Extended Count) const;
+  TPixel StepPixel(const TPlotScale& scale, TInstrumFloat Y, double Count) const;
+
+  // How a plot converts a pixel coordinate to an integer: rounding or truncation, in extended
+  // precision or from a double-precision approximation where that decides.
+  struct TConversion;
 
  private:
   TInstrument() = default;
@@ -263,11 +267,11 @@ class TInstrument {
   std::optional<TPlotScale> PlotScale(bool histogram) const;
   // The point of abscissa Y and count Count, converted to pixels by Convert and limited to the
   // drawable area.
-  TPixel MapStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, support::Extended Count,
-                 std::int32_t (*Convert)(support::Extended)) const;
+  TPixel MapStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, double Count,
+                 const TConversion& Convert) const;
   // Draws one step of a plot: the vertical line from its mapped point down to the bottom row.
-  void DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, support::Extended Count,
-                std::int32_t (*Convert)(support::Extended)) const;
+  void DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, double Count,
+                const TConversion& Convert) const;
 
   std::uint16_t FMeasurementCount = 0;
   TInstrumFloat FA = 0.0f;

@@ -31,6 +31,9 @@ using support::Stored;
 constexpr Extended kSqrtTwoPi = 0xa.06c991aee98cf6fp-2L;
 constexpr Extended kSqrtTwoOverPi = 0xc.c4228997c3d684p-4L;
 constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
+// The second rounded to double, for the Maxwell law's factor computed in double precision.
+constexpr double kSqrtTwoOverPiRounded =
+    static_cast<double>(static_cast<long double>(kSqrtTwoOverPi));
 
 // Lowest exponents of the normal law and of the Rayleigh and Maxwell laws.
 constexpr TInstrumFloat kGaussLowestExponent = -100.0f;
@@ -40,9 +43,11 @@ bool Contains(std::uint16_t settings, std::uint16_t mask) {
   return (settings & mask) == mask;
 }
 
-// The next interval end, accumulated in single precision.
+// The next interval end, accumulated in single precision: the extended-precision sum, stored. A
+// sum of two singles rounded to the extended format and then to single is the single-precision
+// sum, since the extended significand has more than twice single's bits plus two.
 TInstrumFloat NextIntervalEnd(TInstrumFloat X1, TInstrumFloat dX) {
-  return Stored(static_cast<Extended>(X1) + dX);
+  return X1 + dX;
 }
 
 // Runs the interval-end recurrence alone: true when X2 passes Xmax while growing at every step,
@@ -96,7 +101,7 @@ class TIntervalEnds {
 
 // v := RandomFraction * width + start, stored.
 TInstrumFloat RandomValue(TInstrumFloat width, TInstrumFloat start) {
-  return Stored(support::RandomFraction() * width + start);
+  return support::StoredScaledFraction(support::RandomFractionAsDouble(), width, start);
 }
 
 // The exponent held at its lowest value: below it the laws take exp(lowest).
@@ -104,9 +109,10 @@ TInstrumFloat AtLeast(TInstrumFloat e, TInstrumFloat lowest) {
   return e < lowest ? lowest : e;
 }
 
-// The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored.
+// The exponent of the Rayleigh and Maxwell laws: -(x * x / 2 / a / a), stored. Rounding to
+// nearest is symmetric, so that is the normal law's exponent -x * x / 2 / a / a.
 TInstrumFloat RelayExponent(TInstrumFloat x, TInstrumFloat a) {
-  return Stored(-(static_cast<Extended>(x) * x / 2.0L / a / a));
+  return support::StoredGaussExponent(x, a);
 }
 
 }  // namespace
@@ -284,6 +290,9 @@ bool TInstrument::AllParametersInstalled() const {
 
 // ---- Densities -----------------------------------------------------------------------------
 
+// The differences in the densities are single-precision subtractions of singles, for the reason
+// given at NextIntervalEnd.
+
 // A series asks for the density at thousands of points with one sigma, and most of them lie so
 // far in the tails that the exponent stops at its lowest value, where the density is one number.
 // So the thread keeps the factor 1 / (sqrt(2 pi) sigma) of the last sigma, and the density at the
@@ -297,7 +306,7 @@ TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
   };
   thread_local TLastSigma last{std::numeric_limits<TInstrumFloat>::quiet_NaN(), 0.0L, false, 0.0f};
   if (!(last.sigma == FA)) last = {FA, 1.0L / (kSqrtTwoPi * FA), false, 0.0f};
-  const TInstrumFloat d = Stored(static_cast<Extended>(x) - FB);
+  const TInstrumFloat d = x - FB;
   const TInstrumFloat e = support::StoredGaussExponent(d, FA);
   if (!(e <= kGaussLowestExponent)) return support::StoredScaledExp(last.factor, e);
   if (!last.has_floor) {
@@ -310,26 +319,27 @@ TInstrumFloat TInstrument::Gauss(TInstrumFloat x) const {
 TInstrumFloat TInstrument::Relay(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return support::StoredScaledExp(static_cast<Extended>(x) / FA / FA,
-                                  AtLeast(e, kRelayLowestExponent));
+  return support::StoredScaledExp(static_cast<double>(x) / FA / FA,
+                                  AtLeast(e, kRelayLowestExponent),
+                                  [this, x] { return static_cast<Extended>(x) / FA / FA; });
 }
 
 TInstrumFloat TInstrument::Maxwell(TInstrumFloat x) const {
   if (x < 0.0f) return 0.0f;
   const TInstrumFloat e = RelayExponent(x, FA);
-  return support::StoredScaledExp(kSqrtTwoOverPi * x * x / FA / FA / FA,
-                                  AtLeast(e, kRelayLowestExponent));
+  return support::StoredScaledExp(kSqrtTwoOverPiRounded * x * x / FA / FA / FA,
+                                  AtLeast(e, kRelayLowestExponent),
+                                  [this, x] { return kSqrtTwoOverPi * x * x / FA / FA / FA; });
 }
 
 TInstrumFloat TInstrument::Harmonic(TInstrumFloat x) const {
-  const TInstrumFloat D = Stored(support::Abs(static_cast<Extended>(x) - FB));
+  const TInstrumFloat D = std::fabs(x - FB);
   if (D >= FA) return 0.0f;
-  const Extended radicand = static_cast<Extended>(FA) * FA - static_cast<Extended>(D) * D;
-  return Stored(1.0L / (support::Sqrt(radicand) * kPi));
+  return support::StoredArcsineDensity(FA, D, kPi);
 }
 
 TInstrumFloat TInstrument::Smooth(TInstrumFloat /*x*/) const {
-  return Stored(1.0L / (static_cast<Extended>(FB) - FA));
+  return support::StoredReciprocalOfDifference(FB, FA);
 }
 
 TInstrumFloat TInstrument::User(TInstrumFloat x) const {
@@ -428,13 +438,14 @@ TInstrumFloat TInstrument::GetE() const {
 
 // The deviation K is such a single-precision difference. The sum of squares is not: it adds the
 // exact 48-bit square K * K, and no single-precision operation rounds that sum as the extended
-// format and then single do, so it keeps the extended arithmetic.
+// format and then single do, so it keeps the extended arithmetic's result (found in double
+// precision wherever that gives the same single).
 TInstrumFloat TInstrument::SigmaAbout(TInstrumFloat E) const {
   const std::span<const TInstrumFloat> table = Measures();
   TInstrumFloat S = 0.0f;
   for (const TInstrumFloat v : table) {
     const TInstrumFloat K = v - E;
-    S = Stored(static_cast<Extended>(S) + static_cast<Extended>(K) * K);
+    S = support::StoredAddedSquare(S, K);
   }
   return Stored(support::Sqrt(static_cast<Extended>(S) / table.size()));
 }

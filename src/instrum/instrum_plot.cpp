@@ -11,6 +11,7 @@
 // loops without end, and nothing is ever drawn outside the frame.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -25,11 +26,21 @@
 #include "support/extended.h"
 
 namespace instrum {
+
+struct TInstrument::TConversion {
+  std::int32_t (*Exact)(support::Extended);
+  std::optional<std::int32_t> (*Within)(double approx, double margin);
+};
+
 namespace {
 
 using support::Extended;
 using support::Stored;
-using TConversion = std::int32_t (*)(Extended);
+
+// The histogram's bars truncate, the distribution function's steps round.
+constexpr TInstrument::TConversion kRound{support::RoundToNearest, support::RoundToNearestWithin};
+constexpr TInstrument::TConversion kTruncate{support::TruncateTowardZero,
+                                             support::TruncateTowardZeroWithin};
 
 constexpr std::uint16_t kLastColor = 15;
 constexpr Extended kFloatMax = std::numeric_limits<TInstrumFloat>::max();
@@ -70,8 +81,11 @@ TArea DrawableArea(const TInstrumentWindow& w, std::uint16_t GX, std::uint16_t G
   return TArea{leftEdge + 1, topEdge, rightEdge - 1, bottomEdge - 2};
 }
 
+// Y + dY in extended precision, stored: the single-precision sum, since the extended significand
+// has more than twice single's bits plus two, so that rounding to it first never moves a sum of
+// singles across a tie of single.
 TInstrumFloat NextAbscissa(TInstrumFloat Y, TInstrumFloat dY) {
-  return Stored(static_cast<Extended>(Y) + dY);
+  return Y + dY;
 }
 
 // The abscissae of a plot: from Ymin in steps of dY, half a pixel of value each.
@@ -152,15 +166,33 @@ bool MappingDefined(const TInstrumentWindow& w, const TSteps& s, TInstrumFloat Y
   return YScaleDivisor > 0.0f && ScaleXOf(w, s.Ymin, s.Ymax) <= kFloatMax;
 }
 
-// Whether a drawing pass ends after the step at Y: the next step would reach the largest value.
-bool DrawingEnds(const TSteps& s, TInstrumFloat Y) {
-  return static_cast<Extended>(s.Ymax) - s.dY <= Y;
-}
+// Where a drawing pass ends: after the step at the first Y with Ymax - dY <= Y in extended
+// precision, where the next step would reach the largest value. The singles Y at or above that
+// difference are those at or above the least single at or above it, found once per pass (NaN
+// where the difference is NaN, which no Y reaches).
+class TDrawingEnd {
+ public:
+  explicit TDrawingEnd(const TSteps& s)
+      : bound_(LeastSingleAtOrAbove(static_cast<Extended>(s.Ymax) - s.dY)) {}
+
+  bool After(TInstrumFloat Y) const { return Y >= bound_; }
+
+ private:
+  static TInstrumFloat LeastSingleAtOrAbove(Extended v) {
+    const TInstrumFloat nearest = Stored(v);
+    if (static_cast<Extended>(nearest) < v) {
+      return std::nextafter(nearest, std::numeric_limits<TInstrumFloat>::infinity());
+    }
+    return nearest;
+  }
+
+  TInstrumFloat bound_;
+};
 
 // Walks the steps of a plot in order, from before the first.
 class TStepWalk {
  public:
-  explicit TStepWalk(const TStepTable& steps) : steps_(steps) {}
+  explicit TStepWalk(const TStepTable& steps) : steps_(steps), end_(steps.s) {}
 
   void Next() { ++taken_; }
   TInstrumFloat Y() const { return steps_.Y[taken_ - 1]; }
@@ -173,10 +205,11 @@ class TStepWalk {
   // The end of the scale pass: the abscissa has reached the largest value.
   bool AtMax() const { return Y() >= steps_.s.Ymax; }
   // The end of a drawing pass: the next step would reach the largest value.
-  bool BeforeMax() const { return DrawingEnds(steps_.s, Y()); }
+  bool BeforeMax() const { return end_.After(Y()); }
 
  private:
   const TStepTable& steps_;
+  TDrawingEnd end_;
   std::size_t taken_ = 0;
 };
 
@@ -199,6 +232,32 @@ std::optional<TInstrumFloat> PlanPlot(const TInstrument& inst, TStepTable& steps
       histogram ? LargestStepCount(steps) : static_cast<TInstrumFloat>(inst.Measures().size());
   if (!MappingDefined(inst.Window(), steps.s, YScaleDivisor)) return std::nullopt;
   return YScaleDivisor;
+}
+
+// The relative error of a pixel coordinate computed in double precision, with a wide margin: at
+// most four roundings, each within 2^-53 of the size of its result, which is never larger than
+// the size of the coordinate's terms (before the cancellation of a difference) times the screen
+// extent; the extended-precision result lies within 2^-60 of the exact one.
+constexpr double kPixelError = 0x1p-48;
+
+// A step's screen column: ((Y - Xmin) * ScaleX + Left) * GX in extended precision, converted.
+std::int32_t StepColumn(const TInstrument::TScreenParm& P, TInstrumFloat Left, TInstrumFloat Xmin,
+                        TInstrumFloat Y, const TInstrument::TConversion& convert) {
+  const double scaled = (static_cast<double>(Y) - Xmin) * P.ScaleX;
+  const double approx = (scaled + Left) * P.GX;
+  const double margin = (std::fabs(scaled) + std::fabs(Left)) * P.GX * kPixelError;
+  if (const std::optional<std::int32_t> quick = convert.Within(approx, margin)) return *quick;
+  return convert.Exact(((static_cast<Extended>(Y) - Xmin) * P.ScaleX + Left) * P.GX);
+}
+
+// A step's screen row: (WBottom - Count * ScaleY) * GY in extended precision, converted.
+std::int32_t StepRow(const TInstrument::TScreenParm& P, double Count,
+                     const TInstrument::TConversion& convert) {
+  const double scaled = Count * P.ScaleY;
+  const double approx = (P.WBottom - scaled) * P.GY;
+  const double margin = (std::fabs(scaled) + std::fabs(P.WBottom)) * P.GY * kPixelError;
+  if (const std::optional<std::int32_t> quick = convert.Within(approx, margin)) return *quick;
+  return convert.Exact((static_cast<Extended>(P.WBottom) - Extended{Count} * P.ScaleY) * P.GY);
 }
 
 // The drawing pass of a plot: every step up to the last before the largest value.
@@ -278,11 +337,9 @@ TInstrument::TScreenParm TInstrument::SetGetScrnParm(TInstrumFloat Xmin, TInstru
 }
 
 TInstrument::TPixel TInstrument::MapStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
-                                         Extended Count, TConversion Convert) const {
-  std::uint16_t ScrnX =
-      support::Low16(Convert(((static_cast<Extended>(Y) - Xmin) * P.ScaleX + FWindow.Left) * P.GX));
-  std::uint16_t ScrnY =
-      support::Low16(Convert((static_cast<Extended>(P.WBottom) - Count * P.ScaleY) * P.GY));
+                                         double Count, const TConversion& Convert) const {
+  std::uint16_t ScrnX = support::Low16(StepColumn(P, FWindow.Left, Xmin, Y, Convert));
+  std::uint16_t ScrnY = support::Low16(StepRow(P, Count, Convert));
   if (ScrnY > P.ScrnWBottom) ScrnY = P.ScrnWBottom;
   if (ScrnY < P.ScrnWTop) ScrnY = P.ScrnWTop;
   if (ScrnX < P.ScrnWLeft) ScrnX = P.ScrnWLeft;
@@ -290,8 +347,8 @@ TInstrument::TPixel TInstrument::MapStep(const TScreenParm& P, TInstrumFloat Xmi
   return TPixel{ScrnX, ScrnY};
 }
 
-void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y,
-                           Extended Count, TConversion Convert) const {
+void TInstrument::DrawStep(const TScreenParm& P, TInstrumFloat Xmin, TInstrumFloat Y, double Count,
+                           const TConversion& Convert) const {
   const TPixel top = MapStep(P, Xmin, Y, Count, Convert);
   graph::MoveTo(top.X, top.Y);
   graph::LineTo(top.X, P.ScrnWBottom);
@@ -306,7 +363,7 @@ void TInstrument::ShowDistributeLaw() {
   if (!YScaleDivisor) return;
   const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, *YScaleDivisor);
   ForEachDrawnStep(steps, [&](const TStepWalk& walk) {
-    DrawStep(P, steps.s.Ymin, walk.Y(), walk.YCount(), support::RoundToNearest);
+    DrawStep(P, steps.s.Ymin, walk.Y(), walk.YCount(), kRound);
   });
 }
 
@@ -318,7 +375,7 @@ void TInstrument::ShowDistributeFunction() {
   if (!dYCountMax) return;
   const TScreenParm P = SetGetScrnParm(steps.s.Ymin, steps.s.Ymax, *dYCountMax);
   ForEachDrawnStep(steps, [&](const TStepWalk& walk) {
-    DrawStep(P, steps.s.Ymin, walk.Y(), walk.dYCount(), support::TruncateTowardZero);
+    DrawStep(P, steps.s.Ymin, walk.Y(), walk.dYCount(), kTruncate);
   });
 }
 
@@ -343,19 +400,19 @@ std::optional<TInstrument::TPlotScale> TInstrument::DistributeFunctionScale() co
 
 std::vector<TInstrumFloat> TInstrument::StepAbscissae(const TPlotScale& scale) const {
   const TSteps steps{scale.Xmin, scale.Xmax, scale.dY};
+  const TDrawingEnd end(steps);
   std::vector<TInstrumFloat> abscissae;
   TInstrumFloat Y = steps.Ymin;
   do {
     Y = NextAbscissa(Y, steps.dY);
     abscissae.push_back(Y);
-  } while (!DrawingEnds(steps, Y));
+  } while (!end.After(Y));
   return abscissae;
 }
 
 TInstrument::TPixel TInstrument::StepPixel(const TPlotScale& scale, TInstrumFloat Y,
-                                           Extended Count) const {
-  return MapStep(scale.Parm, scale.Xmin, Y, Count,
-                 scale.Truncates ? support::TruncateTowardZero : support::RoundToNearest);
+                                           double Count) const {
+  return MapStep(scale.Parm, scale.Xmin, Y, Count, scale.Truncates ? kTruncate : kRound);
 }
 
 }  // namespace instrum

@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
 
+#include "support/bit_cast.h"
 #include "support/extended.h"
 #include "support/random.h"
 
@@ -25,6 +28,7 @@ using enum instrum::TDistributeFunctionType;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::uint32_t kSignBit = 0x8000'0000u;
 
 // The unbounded laws are integrated out to these multiples of their scale: the mass beyond is
 // below 1e-14.
@@ -292,6 +296,38 @@ double WidthPerSigma(instrum::TDistributeFunctionType type) {
     default:
       return 0.0;
   }
+}
+
+// A float's bits as a key whose unsigned order is the floats' order: the sign bit set for a
+// value of positive sign, every bit inverted for one of negative sign.
+std::uint32_t OrderKey(float v) {
+  const auto bits = support::BitCast<std::uint32_t>(v);
+  return (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
+}
+
+float FromOrderKey(std::uint32_t key) {
+  return support::BitCast<float>((key & kSignBit) != 0 ? key & ~kSignBit : ~key);
+}
+
+// The values in ascending order (values that are not numbers have none, and there are none), by
+// a radix sort of their order keys, 11 bits a pass: as a comparison sort orders them, apart from
+// the order of -0 and 0, which no distribution function tells apart, in linear time.
+std::vector<float> Ascending(std::span<const float> values) {
+  constexpr int kDigitBits = 11;
+  constexpr std::uint32_t kDigits = 1u << kDigitBits;
+  std::vector<std::uint32_t> keys(values.size()), spare(values.size());
+  std::transform(values.begin(), values.end(), keys.begin(), OrderKey);
+  for (int shift = 0; shift < 32; shift += kDigitBits) {
+    std::array<std::uint32_t, kDigits> starts{};
+    for (const std::uint32_t key : keys) ++starts[(key >> shift) & (kDigits - 1)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& digit_start : starts) start += std::exchange(digit_start, start);
+    for (const std::uint32_t key : keys) spare[starts[(key >> shift) & (kDigits - 1)]++] = key;
+    keys.swap(spare);
+  }
+  std::vector<float> sorted(keys.size());
+  std::transform(keys.begin(), keys.end(), sorted.begin(), FromOrderKey);
+  return sorted;
 }
 
 }  // namespace
@@ -646,17 +682,14 @@ void DrawIndependent(instrum::TInstrument& instrument, const TLaw& law) {
   const double below = Cdf(law, 0.0);
   const std::uint16_t n = instrum::CountOf(instrument);
   for (std::uint32_t i = 1; i <= n; ++i) {
-    // Through long double: where the extended type is a class, it converts to that alone.
-    const double u =
-        static_cast<double>(static_cast<long double>(support::RandomFraction())) + kHalfStep;
+    const double u = support::RandomFractionAsDouble() + kHalfStep;
     const double x = Quantile(law, below + u * (1.0 - below));
     instrument.SetMeasure(static_cast<std::uint16_t>(i), support::Stored(x));
   }
 }
 
 TLargestGap LargestGap(std::span<const float> values, const TDistribution& distribution) {
-  std::vector<float> sorted(values.begin(), values.end());
-  std::sort(sorted.begin(), sorted.end());
+  const std::vector<float> sorted = Ascending(values);
   const double n = static_cast<double>(sorted.size());
   TLargestGap gap;
   for (std::size_t i = 0; i < sorted.size(); ++i) {

@@ -38,10 +38,9 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
     if (!VgaStartup()) return std::nullopt;
   }
   TExploreState state = InitialExploreState(start.Clock, start.English);
-  TQuantityLaws laws;
-  TExploreView view = ExploreView(state, laws);
-  DrawExplore(state, view, *backend);
-  if (drawn) drawn(view);
+  TExploreScreens screens;
+  TExploreView* view = &screens.Draw(state, *backend);
+  if (drawn) drawn(state, *view);
   {
     const TrapScope traps(TTraps::kOn);
     PlayClosingSignal();
@@ -50,23 +49,22 @@ std::optional<TExploreResult> Explore(const TExploreStart& start, devices::Backe
 
   Unpresented quiet(*backend);
   const auto redraw = [&] {
-    view = ExploreView(state, laws);
-    DrawExplore(state, view, quiet);
-    if (drawn) drawn(view);
+    view = &screens.Draw(state, quiet);
+    if (drawn) drawn(state, *view);
   };
   for (const devices::TKeyCode key : start.Keys) {
-    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(view, start);
+    if (ApplyKey(state, key) == TKeyEffect::kQuit) return Result(*view, start);
     redraw();
   }
   if (start.NoWait) {
     backend->Present();
-    return Result(view, start);
+    return Result(*view, start);
   }
   for (;;) {
     const devices::TKeyPress press = backend->ReadKey();
     if (press.Result == devices::TKeyResult::kInterrupted) EndInterrupted();
-    if (press.Result == devices::TKeyResult::kClosed) return Result(view, start);
-    if (ApplyKey(state, press.Code) == TKeyEffect::kQuit) return Result(view, start);
+    if (press.Result == devices::TKeyResult::kClosed) return Result(*view, start);
+    if (ApplyKey(state, press.Code) == TKeyEffect::kQuit) return Result(*view, start);
     redraw();
   }
 }

@@ -10,6 +10,7 @@
 
 #include "devices/devices.h"
 #include "program/explore_report.h"
+#include "program/explore_state.h"
 #include "program/explore_view.h"
 #include "program/scenario.h"
 #include "support/random.h"
@@ -30,8 +31,9 @@ struct TExploreStart {
   bool Report = false;                  // give the last screen's report
 };
 
-// Told of every screen the session draws, the first included, before it is shown.
-using TScreenDrawn = std::function<void(TExploreView& view)>;
+// Told of every screen the session draws, the first included, with the state it shows, before
+// it is shown.
+using TScreenDrawn = std::function<void(const TExploreState& state, TExploreView& view)>;
 
 // Starts graphics, draws the first screen with the closing tone, applies the start's keys and
 // then, unless it says not to wait, those the backend reads, until Esc or Q or until it has no

@@ -14,7 +14,7 @@ using instrum::TInstrument;
 using instrum::TInstrumFloat;
 
 // A count the mapping can take: finite and within a few tables of 0.
-support::Extended SafeCount(double count, double n) {
+double SafeCount(double count, double n) {
   return std::isfinite(count) ? std::clamp(count, -n, 4.0 * n) : 0.0;
 }
 

@@ -27,6 +27,9 @@ struct TExperimentSetup {
   support::TTimeOfDay Clock{};
   TSampling Sampling = TSampling::kStratified;
   std::array<const char*, 5> Names = kDemonstrationNames;
+
+  // The names compare as the tables they point into: the same table, the same names.
+  bool operator==(const TExperimentSetup&) const = default;
 };
 
 // The scenario's setup for the experiment: its count, its names, and each basic quantity's law,

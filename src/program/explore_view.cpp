@@ -34,13 +34,18 @@ std::array<std::string, 5> LawNamesOf(const TExploreView& view, bool english) {
           LawName(TLawKind::kProduct, instrum::dftUnknown, english)};
 }
 
-void DrawExplore(const TExploreState& state, TExploreView& view, devices::Backend& backend) {
+namespace {
+
+// The view's five quantities as the scenario draws them, on a cleared screen.
+void DrawInstruments(TExploreView& view, devices::Backend& backend) {
   graph::SetFillStyle(graph::SolidFill, graph::Black);
   graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
-  {
-    const TrapScope traps(TTraps::kOn);
-    ShowInstruments(view.Parts, backend);
-  }
+  const TrapScope traps(TTraps::kOn);
+  ShowInstruments(view.Parts, backend);
+}
+
+// The layers the state asks for, over the instruments.
+void DrawLayers(const TExploreState& state, TExploreView& view) {
   if (state.Theory || state.Axes) {
     const std::array<instrum::TInstrument*, 5> order = view.Parts.InDrawingOrder();
     const std::array<std::string, 5> names = LawNamesOf(view, state.English);
@@ -56,6 +61,25 @@ void DrawExplore(const TExploreState& state, TExploreView& view, devices::Backen
   }
   DrawStatusLine(state);
   if (state.Help) DrawHelp(state.English);
+}
+
+}  // namespace
+
+void DrawExplore(const TExploreState& state, TExploreView& view, devices::Backend& backend) {
+  DrawInstruments(view, backend);
+  DrawLayers(state, view);
+}
+
+TExploreView& TExploreScreens::Draw(const TExploreState& state, devices::Backend& backend) {
+  if (view_ && view_->Experiment == ExperimentOf(state)) {
+    graph::Screen() = *instruments_;
+  } else {
+    view_ = ExploreView(state, laws_);
+    DrawInstruments(*view_, backend);
+    *instruments_ = graph::Screen();
+  }
+  DrawLayers(state, *view_);
+  return *view_;
 }
 
 }  // namespace program

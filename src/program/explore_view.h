@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "devices/devices.h"
+#include "graph/surface.h"
 #include "instrum/theory.h"
 #include "program/explore_experiment.h"
 #include "program/explore_figures.h"
@@ -39,5 +41,20 @@ std::array<std::string, 5> LawNamesOf(const TExploreView& view, bool english);
 // Draws the screen for the state on a cleared screen: the view's five quantities as the scenario
 // draws them, presenting where it presents on `backend`, then the layers.
 void DrawExplore(const TExploreState& state, TExploreView& view, devices::Backend& backend);
+
+// The screens of one session, each the screen DrawExplore draws for its state. A state whose
+// experiment is the one drawn last differs from it only in what lies over the instruments (the
+// selected quantity, theory, axes, help, the note): its experiment would give the same series and
+// its instruments the same pixels, so the view, with the figures already found for it, and the
+// screen of its instruments are kept, and only the layers are drawn again over that screen.
+class TExploreScreens {
+ public:
+  TExploreView& Draw(const TExploreState& state, devices::Backend& backend);
+
+ private:
+  TQuantityLaws laws_;
+  std::optional<TExploreView> view_;
+  std::unique_ptr<graph::Surface> instruments_ = std::make_unique<graph::Surface>();
+};
 
 }  // namespace program

@@ -2,7 +2,8 @@
 // comes from the page's address (?clock=HH:MM:SS.cc) or else the browser's local time of day;
 // ?nowait=1 ends without the final key, as --no-wait does. ?explore=1 runs the explore mode
 // instead, with ?keys= and ?lang= as --keys and --lang give them. The page shows the state of the
-// run and holds the report where a test can read them.
+// run and holds the report, as text for screen readers and where a test can read them; in the
+// explore mode it learns each screen's language and layers, for its buttons' labels and states.
 #include <emscripten.h>
 
 #include <optional>
@@ -34,6 +35,19 @@ EM_JS(void, page_fail, (const char* line, const char* needed),
       { Module.page.fail(UTF8ToString(line), UTF8ToString(needed)); });
 
 EM_JS(void, page_ended, (), { Module.page.ended(); });
+
+// What an explore screen shows beside its pixels: its language, its layers, the selected quantity.
+EM_JS(void, page_explore,
+      (bool english, int selected, bool theory, bool independent, bool axes, bool help), {
+        Module.page.explore({
+          english : english,
+          selected : selected,
+          theory : theory,
+          independent : independent,
+          axes : axes,
+          help : help
+        });
+      });
 
 namespace {
 
@@ -121,19 +135,29 @@ int Demonstrate(backends::browser::BrowserBackend& backend, const TPageRun& run)
   return 0;
 }
 
-// Each screen's report is on the page as soon as the screen is drawn.
+// The page knows at once what each screen shows beside its pixels; the screen's report follows
+// the screen: it is put on the page once the screen is painted, before the next key is read, and
+// when the session ends.
 int Explore(backends::browser::BrowserBackend& backend, const TPageRun& run) {
   const program::TExploreStart start{.Clock = run.Clock.value_or(support::SystemTimeOfDay()),
                                      .English = run.English,
                                      .Keys = run.Keys,
-                                     .NoWait = run.NoWait};
-  const auto report = [](program::TExploreView& view) {
-    page_report(program::ExploreReport(view).c_str());
+                                     .NoWait = run.NoWait,
+                                     .Report = true};
+  const auto tell_page = [&backend](const program::TExploreState& state,
+                                    program::TExploreView& view) {
+    page_explore(state.English, static_cast<int>(state.Selected), state.Theory,
+                 state.Sampling == program::TSampling::kIndependent, state.Axes, state.Help);
+    backend.AfterPaint([&view] { page_report(program::ExploreReport(view).c_str()); });
   };
-  if (!program::Explore(start, &backend, report)) {
+  const std::optional<program::TExploreResult> result =
+      program::Explore(start, &backend, tell_page);
+  backend.AfterPaint({});
+  if (!result) {
     FailWithoutCanvas();
     return 1;
   }
+  page_report(result->Report->c_str());
   page_ended();
   return 0;
 }

@@ -83,14 +83,15 @@ void FillTwoDiametersSum(const TInstruments& parts, std::uint16_t slots) {
   }
 }
 
-// Each slot the product of a picked pooled diameter and a picked thickness.
+// Each slot the product of a picked pooled diameter and a picked thickness, in extended
+// precision and stored: that is the single-precision product, since the extended significand
+// has more than twice single's bits plus two.
 void FillWeight(const TInstruments& parts, std::uint16_t slots) {
   for (std::uint32_t i = 1; i <= slots; ++i) {
     const TInstrumFloat x1 =
         parts.TwoDiametersSum->GetMeasure(PickBelow(CountOf(*parts.TwoDiametersSum)));
     const TInstrumFloat x2 = parts.Thickness->GetMeasure(PickBelow(CountOf(*parts.Thickness)));
-    parts.Weight->SetMeasure(static_cast<std::uint16_t>(i),
-                             support::Stored(static_cast<support::Extended>(x1) * x2));
+    parts.Weight->SetMeasure(static_cast<std::uint16_t>(i), x1 * x2);
   }
 }
 

@@ -39,6 +39,30 @@ std::int32_t InvalidConversion() {
   return std::numeric_limits<std::int32_t>::min();
 }
 
+// Whether every value within `margin` of `approx` lies inside the 32-bit range.
+bool WithinRange(double approx, double margin) {
+  return std::fabs(approx) + margin < 2147483647.0;
+}
+
+std::optional<std::int32_t> RoundToNearestWithin(double approx, double margin) {
+  // The difference from the nearest integer is exact, and the sum with the margin can only round
+  // up to the half, never below it.
+  const double nearest = std::rint(approx);
+  if (!WithinRange(approx, margin) || !(std::fabs(approx - nearest) + margin < 0.5)) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(nearest);
+}
+
+std::optional<std::int32_t> TruncateTowardZeroWithin(double approx, double margin) {
+  const double below = std::floor(approx);
+  if (!WithinRange(approx, margin) || !(approx - margin > below) ||
+      !(approx + margin < below + 1.0)) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(approx);
+}
+
 std::int32_t RoundToNearest(Extended v) {
   // rintl rounds in the current mode, which the program never changes from nearest-even. Unlike
   // nearbyintl it may raise the inexact flag, which passes silently everywhere; in exchange it

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "support/extended.h"
 
@@ -30,6 +31,14 @@ inline std::int32_t RoundSingleToNearest(float v) {
 
 // Drops the fraction towards zero (2.7 -> 2, -2.7 -> -2).
 std::int32_t TruncateTowardZero(Extended v);
+
+// The integer that RoundToNearest or TruncateTowardZero gives for every value within `margin` of
+// `approx`: for a value computed in double precision within that margin of the exact value and of
+// its extended-precision result, the conversion of the result without computing it. nullopt
+// where a point at which the conversion steps (a half-integer for rounding, an integer for
+// truncation) or the end of the 32-bit range lies within the margin.
+std::optional<std::int32_t> RoundToNearestWithin(double approx, double margin);
+std::optional<std::int32_t> TruncateTowardZeroWithin(double approx, double margin);
 
 // The low 16 bits of a conversion, as kept by callers that store the result in a 16-bit variable.
 inline std::uint16_t Low16(std::int64_t v) {

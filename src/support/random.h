@@ -22,6 +22,8 @@ struct TTimeOfDay {
   std::uint8_t Minutes;     // 0..59
   std::uint8_t Seconds;     // 0..59
   std::uint8_t Hundredths;  // 0..99
+
+  bool operator==(const TTimeOfDay&) const = default;
 };
 
 using TClockSource = TTimeOfDay (*)();
@@ -63,11 +65,17 @@ inline void AdvanceRandSeed() {
 }
 
 // Advances RandSeed and returns u / 2^32 in [0, 1), u being RandSeed with its top bit inverted.
-// Inline: a series draws one for every value.
-inline Extended RandomFraction() {
+// The fraction has at most 32 significant bits, so a double holds it exactly. Inline: a series
+// draws one for every value.
+inline double RandomFractionAsDouble() {
   AdvanceRandSeed();
-  constexpr long double kTwoTo32 = 4294967296.0L;
-  return static_cast<long double>(RandSeed ^ 0x80000000u) / kTwoTo32;
+  constexpr double kTwoTo32 = 4294967296.0;
+  return static_cast<double>(RandSeed ^ 0x80000000u) / kTwoTo32;
+}
+
+// The same in extended precision.
+inline Extended RandomFraction() {
+  return RandomFractionAsDouble();
 }
 
 // Advances RandSeed and returns the upper 32 bits of RandSeed * N, that is 0..N-1 (0 when N is 0).

@@ -2,6 +2,7 @@
 // for which no curve can be drawn.
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -9,6 +10,8 @@
 
 #include "plot_fixture.h"
 #include "support/arithmetic_faults.h"
+#include "support/convert.h"
+#include "support/extended.h"
 
 namespace plot_test {
 namespace {
@@ -222,6 +225,53 @@ TEST_F(DrawnPlotTest, PlotsStayInsideTheirFrame) {
                                     << ", " << window.Width << ", " << window.Height);
     EXPECT_EQ(Draw(values, kind.plot, window), 0);
   }
+}
+
+// Where a step's top goes, in extended precision as the plots define it: the mapped column and
+// row, converted and held to the drawable area.
+TInstrument::TPixel ExtendedStepPixel(const TInstrument& inst, const TInstrument::TPlotScale& s,
+                                      float Y, double count) {
+  using support::Extended;
+  const auto convert = s.Truncates ? support::TruncateTowardZero : support::RoundToNearest;
+  const TInstrument::TScreenParm& P = s.Parm;
+  const auto x = support::Low16(
+      convert(((static_cast<Extended>(Y) - s.Xmin) * P.ScaleX + inst.Window().Left) * P.GX));
+  const auto y = support::Low16(
+      convert((static_cast<Extended>(P.WBottom) - Extended{count} * P.ScaleY) * P.GY));
+  return {std::clamp(x, P.ScrnWLeft, P.ScrnWRight), std::clamp(y, P.ScrnWTop, P.ScrnWBottom)};
+}
+
+// The mapping takes its double-precision shortcut only where that gives the extended-precision
+// pixel: over random tables, windows, abscissae (the steps' own among them, and the first, which
+// lands on a whole column) and counts, whole and fractional.
+TEST_F(PlotTest, StepPixelsAreTheExtendedPrecisionMapping) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  int checked = 0;
+  for (int table = 0; table < 200; ++table) {
+    std::vector<float> values(50);
+    const float scale = std::ldexp(1.0f, static_cast<int>(random() % 40) - 20);
+    for (float& v : values) v = unit(random) * scale;
+    const TInstrumentWindow window{table % 2 == 0 ? 0.0f : unit(random) * 0.5f, unit(random) * 0.5f,
+                                   0.1f + unit(random) * 0.5f, 0.1f + unit(random) * 0.4f};
+    const PInstrument inst = MakeInstrument(values, window);
+    for (const auto& s : {inst->DistributeLawScale(), inst->DistributeFunctionScale()}) {
+      ASSERT_TRUE(s);
+      std::vector<float> abscissae = inst->StepAbscissae(*s);
+      abscissae.push_back(s->Xmin);
+      for (const float Y : abscissae) {
+        for (const double count : {0.0, 1.0, 0.5 * s->YScaleDivisor, double{s->YScaleDivisor},
+                                   static_cast<double>(unit(random)) * 2.0 * s->YScaleDivisor}) {
+          const TInstrument::TPixel expected = ExtendedStepPixel(*inst, *s, Y, count);
+          const TInstrument::TPixel actual = inst->StepPixel(*s, Y, count);
+          ASSERT_TRUE(actual.X == expected.X && actual.Y == expected.Y)
+              << "abscissa " << Y << " count " << count;
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 100000);
 }
 
 }  // namespace

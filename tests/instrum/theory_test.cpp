@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,42 @@ TEST(KolmogorovDistance, IsTheLargestGapOnEitherSideOfEachStep) {
   EXPECT_DOUBLE_EQ(theory::KolmogorovDistance(values, uniform), 0.5);
   const std::vector<float> tied{0.25f, 0.25f};
   EXPECT_DOUBLE_EQ(theory::KolmogorovDistance(tied, uniform), 0.75);
+}
+
+// Whatever the values' signs, sizes and repeats, the distance is the largest gap at any value
+// between the law and the share of values below it or up to it, as binary searches in a
+// comparison sort's order count them, to the bit.
+TEST(KolmogorovDistance, TakesTheStepsInAscendingOrder) {
+  const TDistribution normal = TDistribution::Of({dftGauss, 2.0, 0.5});
+  const auto reference = [&](const std::vector<float>& values) {
+    std::vector<float> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const double n = static_cast<double>(values.size());
+    double distance = 0.0;
+    for (const float v : values) {
+      const auto below = std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
+      const auto up_to = std::upper_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
+      const double F = normal.Cdf(v);
+      distance = std::max(
+          {distance, static_cast<double>(up_to) / n - F, F - static_cast<double>(below) / n});
+    }
+    return distance;
+  };
+  std::mt19937 random(17);
+  std::normal_distribution<float> spread(0.5f, 3.0f);
+  for (const std::size_t count : {1u, 2u, 7u, 100u, 2000u, 16000u}) {
+    std::vector<float> values(count);
+    for (float& v : values) v = spread(random);
+    if (count > 10) {
+      values[1] = -0.0f;
+      values[2] = 0.0f;
+      values[3] = values[4] = values[5];
+      values[6] = std::ldexp(1.0f, -140);
+      values[7] = -std::numeric_limits<float>::infinity();
+    }
+    SCOPED_TRACE(testing::Message() << count << " values");
+    EXPECT_EQ(theory::KolmogorovDistance(values, normal), reference(values));
+  }
 }
 
 }  // namespace

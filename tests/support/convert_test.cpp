@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -112,6 +113,36 @@ TEST(Convert, TruncationKeepsJustBelowTheUpperLimit) {
   EXPECT_EQ(support::TruncateTowardZero(2147483647.9L), 2147483647);
   EXPECT_EQ(support::TruncateTowardZero(-2147483648.9L), kIndefinite);
   EXPECT_FALSE(InvalidRaised());
+}
+
+// A value known to lie within a margin of an approximation converts without extended arithmetic
+// only where the whole margin converts to one integer.
+TEST(Convert, WithinAMarginOnlyWhereTheWholeMarginConvertsAlike) {
+  struct TCase {
+    double approx, margin;
+    std::optional<std::int32_t> rounded, truncated;
+  };
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const TCase cases[] = {
+      {35.81266, 1e-12, 36, 35},
+      {-2.7, 1e-12, -3, -2},
+      {-0.3, 1e-12, 0, 0},
+      {2.5, 1e-12, std::nullopt, 2},
+      {2.5 - 1e-11, 1e-12, 2, 2},
+      {2.5 - 1e-13, 1e-12, std::nullopt, 2},
+      {3.0, 1e-12, 3, std::nullopt},
+      {3.0 - 1e-13, 1e-12, 3, std::nullopt},
+      {-3.0 + 1e-11, 1e-12, -3, -2},
+      {0.0, 0.0, 0, std::nullopt},
+      {2147483646.9, 0.2, std::nullopt, std::nullopt},
+      {1e30, 1.0, std::nullopt, std::nullopt},
+      {kNaN, 0.0, std::nullopt, std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "approx " << c.approx << " margin " << c.margin);
+    EXPECT_EQ(support::RoundToNearestWithin(c.approx, c.margin), c.rounded);
+    EXPECT_EQ(support::TruncateTowardZeroWithin(c.approx, c.margin), c.truncated);
+  }
 }
 
 TEST(Convert, Low16KeepsTheLowBits) {

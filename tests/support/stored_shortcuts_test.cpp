@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "support/bit_cast.h"
+#include "support/random.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(RoundsToOneFloat, OnlyWhereNoHalfwayPointIsWithinTheError) {
       {"halfway between 0 and the least subnormal", 0x1p-150, false},
       {"a subnormal float", 0x1p-149, true},
       {"not a number", std::numeric_limits<double>::quiet_NaN(), false},
+      {"a float beyond 2^100, left to the extended path", 0x1p101, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,6 +44,10 @@ float Reference(Extended c, float e) {
 
 std::uint32_t Bits(float v) {
   return support::BitCast<std::uint32_t>(v);
+}
+
+float FromBitsOf(std::uint32_t bits) {
+  return support::BitCast<float>(bits);
 }
 
 // The normal law's factors over four decades of sigma and exponents from the laws' lowest to 0,
@@ -112,6 +118,66 @@ TEST(StoredGaussExponent, ZeroTinyAndVanishingQuotientsStoreAsTheExtendedOnes) {
     const float reference = support::Stored(static_cast<Extended>(-c.d) * c.d / 2.0L / c.a / c.a);
     EXPECT_EQ(Bits(support::StoredGaussExponent(c.d, c.a)), Bits(reference));
   }
+}
+
+// Singles of every size from 2^-40 to 2^40, through a fixed sequence of random bit patterns.
+class TSingles {
+ public:
+  float Next() {
+    support::AdvanceRandSeed();
+    const std::uint32_t exponent = 87u + (support::RandSeed >> 8) % 80u;
+    const std::uint32_t significand = (support::RandSeed * 2654435761u) >> 9;
+    return support::BitCast<float>((exponent << 23) | significand);
+  }
+};
+
+// Each shortcut over many operands of every size: the same single as its extended-precision
+// expression, as the model wrote it before, every time.
+TEST(Shortcuts, EqualTheirExtendedPrecisionExpressionsEverywhere) {
+  support::RandSeed = 12345u;
+  TSingles singles;
+  for (int i = 0; i < 200000; ++i) {
+    const float a = singles.Next();
+    const float b = singles.Next();
+    const float c = singles.Next();
+    const double f = support::RandomFractionAsDouble();
+    const auto n = static_cast<std::uint16_t>(1u + support::RandSeed % 16381u);
+    SCOPED_TRACE(testing::Message() << std::hexfloat << "a " << a << " b " << b << " c " << c
+                                    << " f " << f << " n " << n);
+    ASSERT_EQ(Bits(support::StoredScaledFraction(f, a, b)),
+              Bits(support::Stored(static_cast<Extended>(f) * a + b)));
+    ASSERT_EQ(Bits(support::StoredScaledFraction(f, a, -b)),
+              Bits(support::Stored(static_cast<Extended>(f) * a + -b)));
+    ASSERT_EQ(Bits(support::StoredAddedSquare(a, b)),
+              Bits(support::Stored(static_cast<Extended>(a) + static_cast<Extended>(b) * b)));
+    ASSERT_EQ(Bits(support::StoredExpectedCount(a, b, c, n)),
+              Bits(support::Stored((static_cast<Extended>(a) + b) * c * n)));
+    ASSERT_EQ(Bits(support::StoredExpectedCount(a, -b, c, n)),
+              Bits(support::Stored((static_cast<Extended>(a) + -b) * c * n)));
+    ASSERT_EQ(Bits(support::StoredReciprocalOfDifference(a, b)),
+              Bits(support::Stored(1.0L / (static_cast<Extended>(a) - b))));
+    const float far = std::fmax(a, b), near = std::fmin(a, b);
+    if (near < far) {
+      constexpr Extended kPi = 0xc.90fda6896c24ec5p-2L;
+      const Extended radicand =
+          static_cast<Extended>(far) * far - static_cast<Extended>(near) * near;
+      ASSERT_EQ(Bits(support::StoredArcsineDensity(far, near, kPi)),
+                Bits(support::Stored(1.0L / (support::Sqrt(radicand) * kPi))));
+    }
+  }
+}
+
+// Where the double-precision result is near a point halfway between two singles, or exactly on
+// it, the extended-precision expression decides; densities of 0 give a signed 0.
+TEST(Shortcuts, NearAHalfwayPointTheExtendedValueDecides) {
+  // The extended sum lands halfway and goes to even, though the exact one lies just below it.
+  EXPECT_EQ(Bits(support::StoredScaledFraction(0x1.000001p-1, FromBitsOf(0x3F7FFFFFu), 8388609.0f)),
+            0x4B000002u);
+  // 1 + 2^-24 exactly: halfway, to even.
+  EXPECT_EQ(Bits(support::StoredAddedSquare(1.0f, 0x1p-12f)), Bits(1.0f));
+  EXPECT_EQ(Bits(support::StoredExpectedCount(1.0f, 0x1p-24f, 1.0f, 1)), Bits(1.0f));
+  EXPECT_EQ(Bits(support::StoredExpectedCount(0.0f, 0.0f, 0.5f, 2000)), Bits(0.0f));
+  EXPECT_EQ(Bits(support::StoredExpectedCount(0.0f, -0.0f, -0.5f, 2000)), Bits(-0.0f));
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "devices/devices.h"
@@ -14,12 +17,30 @@
 
 namespace backends::browser {
 
-// Colour numbers to RGBA bytes (alpha opaque) through the standard palette, four bytes per pixel
-// of the surface: the layout of a canvas's image data.
-void ToRgba(const graph::Surface& surface, std::vector<std::uint8_t>& rgba);
+// The rows of a screen as a canvas's image data: RGBA bytes (alpha opaque) through the standard
+// palette, four bytes per pixel. Converts only the rows that differ from the screen converted
+// last, and tells which rows those are.
+class RgbaScreen {
+ public:
+  RgbaScreen();
+  // The rows from `first` to `last` (included) hold every row that changed; empty when none did.
+  struct TRows {
+    int first = 0, last = -1;
+    bool empty() const { return last < first; }
+  };
+  TRows Convert(const graph::Surface& screen);
+  const std::uint8_t* data() const { return rgba_.get(); }
+
+ private:
+  graph::Surface converted_;
+  bool any_ = false;  // whether a screen has been converted yet
+  // Left as allocated, unwritten until the first screen is converted whole.
+  std::unique_ptr<std::uint8_t[]> rgba_;
+};
 
 // The page's canvas: the screen is drawn in memory and copied into the canvas's 640x480 backing
-// store. Without a 2D canvas context there is no screen.
+// store, the rows that changed since the last copy only. Without a 2D canvas context there is no
+// screen.
 class CanvasDisplay final : public graph::Display {
  public:
   graph::Surface* OpenScreen() override;
@@ -29,7 +50,7 @@ class CanvasDisplay final : public graph::Display {
  private:
   bool open_ = false;
   graph::Surface surface_;
-  std::vector<std::uint8_t> rgba_;
+  RgbaScreen rgba_;
 };
 
 // The speaker through Web Audio: the speaker's wave model (platform/square_wave.h) sampled for
@@ -59,15 +80,22 @@ class BrowserBackend final : public devices::Backend {
   // Marks the page as waiting, then waits for a key (not a modifier alone, not a repeat) or a
   // click that comes after the wait began.
   devices::TKeyResult WaitForKey() override;
-  // Shows the screen, marks the page as exploring and gives the next key typed without Ctrl, Alt
-  // or Meta (not a modifier alone, not a repeat), keys typed since the last wait included. A
-  // click is not a key here. The page has no way to close or interrupt the program.
+  // Shows the screen, runs the task given to AfterPaint once the browser has painted it, marks
+  // the page as exploring and gives the next key typed without Ctrl, Alt or Meta (not a modifier
+  // alone, not a repeat), keys typed since the last wait included. A click is not a key here.
+  // The page has no way to close or interrupt the program.
   devices::TKeyPress ReadKey() override;
+
+  // Work that the screen need not wait for: run by the next ReadKey once the screen is painted,
+  // before the key is read. It replaces a task given before and not run yet; an empty one drops
+  // it.
+  void AfterPaint(std::function<void()> task) { after_paint_ = std::move(task); }
 
  private:
   CanvasDisplay display_;
   WebAudioSink audio_;
   double last_yield_ms_ = 0.0;  // on the page's clock (performance.now)
+  std::function<void()> after_paint_;
 };
 
 // Lets the browser run for `duration` (rounded up to whole milliseconds) while the program waits;

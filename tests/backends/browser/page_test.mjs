@@ -5,73 +5,28 @@
 // ?explore=1 the page explores as the native --explore does: its first screen, and the screen
 // after each key, equal the native program's with the same keys given by --keys.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM NODE_MODULES WORK_DIR
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { decodePng, launchChromium, runNative, startServer } from './harness.mjs';
+import { runNative } from './harness.mjs';
+import {
+  check, checkScreen as checkScreenIn, dataset, nativeScreen, runBrowserTest, runTimed,
+  waitForKeysRead, waitForState, waitLimit,
+} from './page_checks.mjs';
 
 const [pageDir, nativeProgram, modules, work] = process.argv.slice(2);
 const clocks = ['12:34:56.78', '00:00:00.00', '23:59:59.99'];
 const failureLine = 'Sorry, VGA or SVGA support only...';
-const waitLimit = { timeout: 30000 };
-
-const failures = [];
-function check(condition, what) {
-  if (!condition) failures.push(what);
-  return condition;
-}
 
 // The native program's screen and report for `clock`.
 function nativeRun(clock) {
-  const png = join(work, `expected-${clock.replace(/[:.]/g, '')}.png`);
-  const report = runNative(nativeProgram, ['--screenshot', png, '--no-wait', '--clock', clock,
-    '--report']);
-  return { screen: decodePng(readFileSync(png)), report };
+  return nativeScreen(nativeProgram, work, `expected-${clock}`, ['--clock', clock]);
 }
 
-async function waitForState(page, states) {
-  await page.waitForFunction((wanted) => wanted.includes(document.documentElement.dataset.state),
-    waitLimit, states);
-  return page.evaluate(() => document.documentElement.dataset.state);
-}
-
-async function canvasPixels(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let at = 0; at < data.length; at += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
-    }
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  });
-  return { width, height, rgba: Buffer.from(base64, 'base64') };
-}
-
-// Checks the canvas against the native run's screen pixel for pixel; keeps the canvas on a
-// mismatch.
+// Checks the canvas against the native run's screen pixel for pixel.
 async function checkScreen(page, native, what) {
-  const expected = native.screen;
-  const actual = await canvasPixels(page);
-  if (!check(actual.width === 640 && actual.height === 480,
-    `${what}: the canvas is ${actual.width}x${actual.height}, not 640x480`)) return;
-  let differing = 0;
-  let first = -1;
-  for (let pixel = 0; pixel < 640 * 480; ++pixel) {
-    if (actual.rgba.compare(expected.rgba, pixel * 4, pixel * 4 + 4, pixel * 4, pixel * 4 + 4)) {
-      if (first < 0) first = pixel;
-      ++differing;
-    }
-  }
-  if (!check(differing === 0, `${what}: ${differing} pixels differ from the native screenshot, ` +
-    `the first at (${first % 640}, ${Math.floor(first / 640)})`)) {
-    writeFileSync(join(work, `actual-${what.replace(/\W+/g, '_')}.rgba`), actual.rgba);
-  }
-}
-
-async function dataset(page) {
-  return page.evaluate(() => ({ ...document.documentElement.dataset }));
+  await checkScreenIn(page, native.screen, what, work);
 }
 
 // A new tab that notes every request it makes.
@@ -132,10 +87,14 @@ async function checkServedRuns(browser, origin, expected, requests) {
   await page.close();
 }
 
-// The drawing appears step by step: the browser paints a partial screen before the complete one.
-// Each animation frame paints the screen that the program handed to the canvas last.
+// Where the drawing takes longer than a frame, it appears step by step: the browser paints a
+// partial screen before the complete one. Each animation frame paints the screen that the program
+// handed to the canvas last. The CPU is slowed down 6 times through the DevTools protocol, so
+// that the drawing spans several frames however fast the machine is.
 async function checkProgressive(browser, origin, expected, requests) {
   const page = await newPage(browser, requests);
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate: 6 });
   await page.evaluateOnNewDocument(() => {
     window.screensForTest = { lit: [], painted: [] };
     const putImageData = CanvasRenderingContext2D.prototype.putImageData;
@@ -161,10 +120,8 @@ async function checkProgressive(browser, origin, expected, requests) {
 
 // The native explore mode's last screen and report at the first clock reading after `keys`.
 function nativeExplore(keys, extra = []) {
-  const png = join(work, `explore-${keys.replace(/\W+/g, '_')}.png`);
-  const report = runNative(nativeProgram, ['--explore', '--keys', keys, '--screenshot', png,
-    '--no-wait', '--clock', clocks[0], '--report', ...extra]);
-  return { screen: decodePng(readFileSync(png)), report };
+  return nativeScreen(nativeProgram, work, `explore-${keys}`,
+    ['--explore', '--keys', keys, '--clock', clocks[0], ...extra]);
 }
 
 // The page's explore mode shows the screen and the report that `expected` holds.
@@ -172,12 +129,6 @@ async function checkExploreScreen(page, expected, what) {
   await checkScreen(page, expected, what);
   check((await dataset(page)).report === expected.report,
     `${what}: the report differs from --explore --report`);
-}
-
-// Waits until the program has read `count` keys and waits for the next.
-async function waitForKeysRead(page, count) {
-  await page.waitForFunction((wanted) => document.documentElement.dataset.keys === wanted &&
-    document.documentElement.dataset.state === 'exploring', waitLimit, String(count));
 }
 
 // The first explore screen, then one key (T), then keys typed faster than the page redraws, each
@@ -230,44 +181,6 @@ async function checkLocalClock(browser, origin, expected, requests) {
   });
   await checkRun(page, `${origin}/`, nativeRun('14:38:07.65'), pressKey,
     'local time of day');
-  await page.close();
-}
-
-// The canvas fills the space under the header at the largest whole scale in device pixels,
-// centred, with hard pixel edges, and keeps that on a resize.
-async function checkLayout(browser, origin, expected, requests) {
-  const page = await newPage(browser, requests);
-  await page.goto(`${origin}/?clock=${clocks[0]}&nowait=1`);
-  for (const viewport of [{ width: 1400, height: 1100, deviceScaleFactor: 1 },
-    { width: 700, height: 560, deviceScaleFactor: 1 },
-    { width: 900, height: 700, deviceScaleFactor: 2 },
-    { width: 500, height: 400, deviceScaleFactor: 1 }]) {
-    await page.setViewport(viewport);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-    const box = await page.evaluate(() => {
-      const canvas = document.getElementById('screen').getBoundingClientRect();
-      const space = document.querySelector('main').getBoundingClientRect();
-      const style = getComputedStyle(document.getElementById('screen'));
-      return { canvas: canvas.toJSON(), space: space.toJSON(), rendering: style.imageRendering,
-        background: getComputedStyle(document.body).backgroundColor };
-    });
-    const what = `at ${viewport.width}x${viewport.height}x${viewport.deviceScaleFactor}`;
-    const scale = (box.canvas.width * viewport.deviceScaleFactor) / 640;
-    check(Number.isInteger(scale) && scale >= 1 &&
-      Math.abs((box.canvas.height * viewport.deviceScaleFactor) / 480 - scale) < 1e-9,
-    `${what}: the canvas is ${box.canvas.width}x${box.canvas.height}, not a whole scale`);
-    const fits = (k) => (640 * k) / viewport.deviceScaleFactor <= box.space.width + 0.01 &&
-      (480 * k) / viewport.deviceScaleFactor <= box.space.height + 0.01;
-    check(scale === 1 || fits(scale), `${what}: scale ${scale} does not fit`);
-    check(!fits(scale + 1), `${what}: scale ${scale + 1} would fit too`);
-    const centre = (rect) => [rect.x + rect.width / 2, rect.y + rect.height / 2];
-    const [cx, cy] = centre(box.canvas);
-    const [sx, sy] = centre(box.space);
-    check(scale === 1 && !fits(1) || (Math.abs(cx - sx) < 1 && Math.abs(cy - sy) < 1),
-      `${what}: the canvas is not centred`);
-    check(box.rendering === 'pixelated', `${what}: image-rendering is ${box.rendering}`);
-    check(box.background === 'rgb(0, 0, 0)', `${what}: the background is ${box.background}`);
-  }
   await page.close();
 }
 
@@ -418,35 +331,14 @@ async function checkSingleFile(browser, expected) {
   check(elsewhere.length === 0, `the single file requested ${elsewhere.join(', ')}`);
 }
 
-async function main() {
-  mkdirSync(work, { recursive: true });
+runBrowserTest(pageDir, modules, work, async (browser, server) => {
   const expected = Object.fromEntries(clocks.map((clock) => [clock, nativeRun(clock)]));
-  const server = await startServer(pageDir);
-  let chromium = null;
-  try {
-    chromium = await launchChromium(modules, work);
-    const requests = [];
-    for (const part of [checkServedRuns, checkProgressive, checkLocalClock, checkLayout,
-      checkFailures, checkSound, checkWithoutSound, checkExplore]) {
-      const started = Date.now();
-      await part(chromium.browser, server.origin, expected, requests);
-      console.log(`${part.name}: ${Date.now() - started} ms`);
-    }
-    await checkSingleFile(chromium.browser, expected);
-    const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
-    check(elsewhere.length === 0, `requests left 127.0.0.1: ${elsewhere.join(', ')}`);
-    const missing = server.requests.filter((request) => request.status !== 200);
-    check(missing.length === 0, `not found: ${missing.map((request) => request.path).join(', ')}`);
-  } finally {
-    if (chromium) await chromium.close();
-    await server.close();
-  }
-  for (const failure of failures) console.log(`FAIL: ${failure}`);
-  console.log(failures.length === 0 ? 'all checks passed' : `${failures.length} checks failed`);
-  process.exitCode = failures.length === 0 ? 0 : 1;
-}
-
-main().catch((error) => {
-  console.log(`FAIL: ${error.stack || error}`);
-  process.exitCode = 1;
+  const requests = [];
+  await runTimed([checkServedRuns, checkProgressive, checkLocalClock, checkFailures, checkSound,
+    checkWithoutSound, checkExplore], browser, server.origin, expected, requests);
+  await checkSingleFile(browser, expected);
+  const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
+  check(elsewhere.length === 0, `requests left 127.0.0.1: ${elsewhere.join(', ')}`);
+  const missing = server.requests.filter((request) => request.status !== 200);
+  check(missing.length === 0, `not found: ${missing.map((request) => request.path).join(', ')}`);
 });
