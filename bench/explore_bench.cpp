@@ -1,4 +1,4 @@
-// One redraw of the explore mode per key, against the frame it has to fit in: 16 ms at
+// One redraw of a session of the explore mode per key, against the frame it has to fit in: 16 ms at
 // N = 2,000 and 50 ms at N = 16,000. Each benchmark's counter "of_frame" is its time per redraw
 // as a share of that frame (below 1 fits). The keys: Space (new series, the laws kept) and L
 // (a new law for the first diameter), with the theory layer on and with everything off.
@@ -54,13 +54,13 @@ void Redraw(benchmark::State& bench, TCase c) {
   state.CountIndex = c.count_index;
   state.Theory = c.theory;
   state.Axes = c.theory;
-  program::TQuantityLaws laws;
+  program::TExploreScreens screens;
+  screens.Draw(state, backend);
   std::chrono::duration<double, std::milli> spent{};
   for (auto _ : bench) {
     const auto start = std::chrono::steady_clock::now();
     program::ApplyKey(state, c.key);
-    program::TExploreView view = program::ExploreView(state, laws);
-    program::DrawExplore(state, view, backend);
+    const program::TExploreView& view = screens.Draw(state, backend);
     spent += std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(view.Parts);
   }
