@@ -202,9 +202,10 @@ async function checkFullScreen(browser, origin) {
       await page.click('#fullscreen');
       await page.waitForFunction((on) => (document.fullscreenElement !== null) === on, waitLimit,
         wanted);
+      // The change's event comes with the next animation frame.
+      await nextFrames(page);
       const pressed = await page.$eval('#fullscreen', (button) => button.ariaPressed);
       check(pressed === String(wanted), `full screen ${wanted}: the button is pressed ${pressed}`);
-      await nextFrames(page);
       await checkFit(page, `full screen ${wanted}`);
     }
   }
