@@ -1,30 +1,29 @@
-// The page's entry point: the program's demonstration on the browser backend. The clock reading
-// comes from the page's address (?clock=HH:MM:SS.cc) or else the browser's local time of day;
-// ?nowait=1 ends without the final key, as --no-wait does. ?explore=1 runs the explore mode
-// instead, with ?keys= and ?lang= as --keys and --lang give them. The page shows the state of the
-// run and holds the report, as text for screen readers and where a test can read them; in the
-// explore mode it learns each screen's language and layers, for its buttons' labels and states.
+// The page's entry point: the program's demonstration on the browser backend, or the explore
+// mode, as the page's address asks (program/page_address.h). The page shows the state of the run
+// and holds the report, as text for screen readers and where a test can read them; in the explore
+// mode it learns each screen's language and layers, for its buttons' labels and states.
 #include <emscripten.h>
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <variant>
 
 #include "backends/browser/browser_backend.h"
 #include "program/clock_reading.h"
 #include "program/explore.h"
-#include "program/explore_keys.h"
+#include "program/page_address.h"
 #include "program/report.h"
 #include "program/scenario.h"
 #include "program/wiring.h"
 
-// Copies the address's parameter `name` into `value` (at most `size` bytes with the terminating
-// zero) and gives its length in bytes, or -1 when the address has no such parameter.
-EM_JS(int, page_parameter, (const char* name, char* value, int size), {
-  const text = Module.page.parameter(UTF8ToString(name));
-  if (text == null) return -1;
-  stringToUTF8(text, value, size);
-  return lengthBytesUTF8(text);
+EM_JS(int, page_parameter_count, (), { return Module.page.parameters.length; });
+
+// Copies the name (`part` 0) or the value (1) of the address's parameter `index` into `text`, at
+// most `size` bytes with the terminating zero, and gives its length in bytes.
+EM_JS(int, page_parameter_part, (int index, int part, char* text, int size), {
+  const value = Module.page.parameters[index][part];
+  stringToUTF8(value, text, size);
+  return lengthBytesUTF8(value);
 });
 
 EM_JS(void, page_report, (const char* utf8), { Module.page.report(UTF8ToString(utf8)); });
@@ -51,80 +50,35 @@ EM_JS(void, page_explore,
 
 namespace {
 
-// The address's parameter `name`, or nullopt when it has none.
-std::optional<std::string> Parameter(const char* name) {
-  const int size = page_parameter(name, nullptr, 0);
-  if (size < 0) return std::nullopt;
-  std::string value(static_cast<std::size_t>(size) + 1, '\0');
-  page_parameter(name, value.data(), size + 1);
-  value.resize(static_cast<std::size_t>(size));
-  return value;
+std::string ParameterPart(int index, int part) {
+  const int size = page_parameter_part(index, part, nullptr, 0);
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  page_parameter_part(index, part, text.data(), size + 1);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
 }
 
-bool FlagParameter(const char* name) {
-  return Parameter(name) == "1";
-}
-
-// What the address asks for.
-struct TPageRun {
-  std::optional<support::TTimeOfDay> Clock;
-  bool NoWait = false;
-  bool Explore = false;
-  bool English = false;
-  std::vector<devices::TKeyCode> Keys;
-};
-
-// False, with the page saying why, when ?clock= is given but is not a reading.
-bool ReadClock(TPageRun& run) {
-  const std::optional<std::string> clock = Parameter("clock");
-  if (!clock) return true;
-  run.Clock = program::ParseClock(*clock);
-  if (run.Clock) return true;
-  page_fail("The clock reading in the address is not valid.",
-            "Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.");
-  return false;
-}
-
-// False, with the page saying why, when ?lang= or ?keys= is not valid or comes without
-// ?explore=1.
-bool ReadExplore(TPageRun& run) {
-  run.Explore = FlagParameter("explore");
-  const std::optional<std::string> lang = Parameter("lang");
-  const std::optional<std::string> keys = Parameter("keys");
-  if (!run.Explore && (lang || keys)) {
-    page_fail("The address gives ?lang= or ?keys= without ?explore=1.",
-              "They set up the explore mode: add explore=1.");
-    return false;
+// What the address asks for, or nullopt with the page saying why it cannot be run.
+std::optional<program::TPageRun> ReadAddress() {
+  program::TAddressParameters parameters;
+  const int count = page_parameter_count();
+  for (int index = 0; index < count; ++index) {
+    parameters.emplace_back(ParameterPart(index, 0), ParameterPart(index, 1));
   }
-  if (lang && *lang != "ru" && *lang != "en") {
-    page_fail("The language in the address is not valid.", "Give it as ?lang=ru or ?lang=en.");
-    return false;
-  }
-  run.English = lang == "en";
-  std::string problem;
-  const std::optional<std::vector<devices::TKeyCode>> codes =
-      program::ParseKeyNames(keys.value_or(""), problem);
-  if (!codes) {
-    page_fail("The keys in the address are not valid:", (problem + ".").c_str());
-    return false;
-  }
-  run.Keys = *codes;
-  return true;
-}
-
-std::optional<TPageRun> ReadAddress() {
-  TPageRun run;
-  run.NoWait = FlagParameter("nowait");
-  if (!ReadClock(run) || !ReadExplore(run)) return std::nullopt;
-  return run;
+  const std::variant<program::TPageRun, program::TAddressProblem> read =
+      program::ReadPageAddress(parameters);
+  if (const auto* run = std::get_if<program::TPageRun>(&read)) return *run;
+  const auto& problem = std::get<program::TAddressProblem>(read);
+  page_fail(problem.Line.c_str(), problem.Needed.c_str());
+  return std::nullopt;
 }
 
 void FailWithoutCanvas() {
   page_fail("", "This page needs a browser that can draw on a 2D canvas.");
 }
 
-int Demonstrate(backends::browser::BrowserBackend& backend, const TPageRun& run) {
-  const std::optional<program::TInstruments> parts = program::Demonstrate(&backend);
+int Demonstrate(backends::browser::BrowserBackend& backend, const program::TPageRun& run) {
+  const std::optional<program::TInstruments> parts = program::Demonstrate(&backend, run.English);
   if (!parts) {
     FailWithoutCanvas();
     return 1;
@@ -138,7 +92,7 @@ int Demonstrate(backends::browser::BrowserBackend& backend, const TPageRun& run)
 // The page knows at once what each screen shows beside its pixels; the screen's report follows
 // the screen: it is put on the page once the screen is painted, before the next key is read, and
 // when the session ends.
-int Explore(backends::browser::BrowserBackend& backend, const TPageRun& run) {
+int Explore(backends::browser::BrowserBackend& backend, const program::TPageRun& run) {
   const program::TExploreStart start{.Clock = run.Clock.value_or(support::SystemTimeOfDay()),
                                      .English = run.English,
                                      .Keys = run.Keys,
@@ -165,7 +119,7 @@ int Explore(backends::browser::BrowserBackend& backend, const TPageRun& run) {
 }  // namespace
 
 int main() {
-  const std::optional<TPageRun> run = ReadAddress();
+  const std::optional<program::TPageRun> run = ReadAddress();
   if (!run) return 2;
   if (run->Clock) program::FixClock(*run->Clock);
   backends::browser::BrowserBackend backend;

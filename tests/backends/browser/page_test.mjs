@@ -184,39 +184,103 @@ async function checkLocalClock(browser, origin, expected, requests) {
   await page.close();
 }
 
-// Where the page cannot run, it says so in one sentence instead of showing the screen.
+// The page says `text` in one sentence instead of showing the screen.
+async function checkRefused(page, text, what) {
+  const state = await waitForState(page, ['failed', 'waiting', 'exploring', 'ended']);
+  if (!check(state === 'failed', `${what}: the page is ${state}, not failed`)) return;
+  const shown = await page.evaluate(() => ({
+    text: document.getElementById('failure').textContent,
+    canvasHidden: document.getElementById('screen').hidden,
+  }));
+  check(shown.text === text && shown.canvasHidden, `${what}: the page says "${shown.text}"`);
+}
+
+// Where the browser cannot run the page, it says so.
 async function checkFailures(browser, origin, expected, requests) {
   const cases = [
-    { what: 'no WebAssembly', prepare: () => { delete window.WebAssembly; }, query: '',
+    { what: 'no WebAssembly', prepare: () => { delete window.WebAssembly; },
       text: `${failureLine} This page needs a browser with WebAssembly.` },
     { what: 'no 2D canvas',
-      prepare: () => { HTMLCanvasElement.prototype.getContext = () => null; }, query: '',
+      prepare: () => { HTMLCanvasElement.prototype.getContext = () => null; },
       text: `${failureLine} This page needs a browser that can draw on a 2D canvas.` },
-    { what: 'a bad clock', prepare: () => {}, query: '?clock=24:00:00.00',
-      text: 'The clock reading in the address is not valid. ' +
-        'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
-    { what: 'a bad key', prepare: () => {}, query: '?explore=1&keys=T%20%3CHome%3E',
-      text: "The keys in the address are not valid: '<Home>' is not a key: use a letter or a " +
-        'digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.' },
-    { what: 'a bad language', prepare: () => {}, query: '?explore=1&lang=de',
-      text: 'The language in the address is not valid. Give it as ?lang=ru or ?lang=en.' },
-    { what: 'keys without the explore mode', prepare: () => {}, query: '?keys=T',
-      text: 'The address gives ?lang= or ?keys= without ?explore=1. ' +
-        'They set up the explore mode: add explore=1.' },
   ];
-  for (const { what, prepare, query, text } of cases) {
+  for (const { what, prepare, text } of cases) {
     const page = await newPage(browser, requests);
     await page.evaluateOnNewDocument(prepare);
-    await page.goto(`${origin}/${query}`);
-    check(await waitForState(page, ['failed', 'waiting', 'exploring', 'ended']) === 'failed',
-      `${what}: not failed`);
-    const shown = await page.evaluate(() => ({
-      text: document.getElementById('failure').textContent,
-      canvasHidden: document.getElementById('screen').hidden,
-    }));
-    check(shown.text === text && shown.canvasHidden, `${what}: the page says "${shown.text}"`);
+    await page.goto(`${origin}/`);
+    await checkRefused(page, text, what);
     await page.close();
   }
+}
+
+// Each parameter of the address is checked as its option on the command line is: the values it
+// takes run, and anything else (a bad value, a parameter given twice or unknown, too many keys,
+// keys outside the explore mode) gets one sentence instead of the screen, which repeats the value
+// with its control and writing-direction characters escaped as the program's messages do.
+async function checkParameters(browser, origin, expected, requests) {
+  const keys = (count) => encodeURIComponent(Array(count).fill('T').join(' '));
+  const refused = [
+    { what: 'a bad clock', query: '?clock=24:00:00.00',
+      text: "The clock reading in the address is not valid: '24:00:00.00'. " +
+        'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
+    { what: 'the clock twice', query: '?clock=12:34:56.78&clock=00:00:00.00',
+      text: 'The address gives ?clock= more than once. Give each parameter once.' },
+    { what: 'the explore mode twice', query: '?explore=1&explore=1',
+      text: 'The address gives ?explore= more than once. Give each parameter once.' },
+    { what: 'a bad explore', query: '?explore=yes',
+      text: "The value of ?explore= in the address is not valid: 'yes'. " +
+        'Give it as ?explore=1, or leave it out.' },
+    { what: 'a bad nowait', query: '?clock=12:34:56.78&nowait=true',
+      text: "The value of ?nowait= in the address is not valid: 'true'. " +
+        'Give it as ?nowait=1, or leave it out.' },
+    { what: 'nowait without a value', query: '?nowait',
+      text: "The value of ?nowait= in the address is not valid: ''. " +
+        'Give it as ?nowait=1, or leave it out.' },
+    { what: 'an unknown parameter', query: '?clock=12:34:56.78&speed=2',
+      text: "The address has a parameter that the page does not know: 'speed'. " +
+        'The page takes clock, nowait, explore, keys and lang.' },
+    { what: 'a bad language', query: '?explore=1&lang=de',
+      text: "The language in the address is not valid: 'de'. Give it as ?lang=ru or ?lang=en." },
+    { what: 'a bad key', query: '?explore=1&keys=T%20%3CHome%3E',
+      text: "The keys in the address are not valid: '<Home>' is not a key: use a letter or a " +
+        'digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.' },
+    { what: 'keys without the explore mode', query: '?keys=T',
+      text: 'The address gives ?keys= without ?explore=1. ' +
+        'Keys are for the explore mode: add explore=1.' },
+    { what: 'too many keys', query: `?explore=1&keys=${keys(501)}`,
+      text: 'The address gives 501 keys; the page applies at most 500. ' +
+        'Give fewer in ?keys=, and type the rest.' },
+    { what: 'writing-direction controls in a value', query: '?lang=%E2%80%AEne%E2%81%A6',
+      text: "The language in the address is not valid: '\\xe2\\x80\\xaene\\xe2\\x81\\xa6'. " +
+        'Give it as ?lang=ru or ?lang=en.' },
+    { what: 'writing-direction controls in a name', query: '?%E2%81%A7x=1',
+      text: "The address has a parameter that the page does not know: '\\xe2\\x81\\xa7x'. " +
+        'The page takes clock, nowait, explore, keys and lang.' },
+    { what: 'writing-direction controls in a key', query: '?explore=1&keys=%E2%80%AB',
+      text: "The keys in the address are not valid: '\\xe2\\x80\\xab' is not a key: use a " +
+        'letter or a digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.' },
+    { what: 'control characters', query: '?clock=%1B%5B2J%0A',
+      text: "The clock reading in the address is not valid: '\\x1b[2J\\n'. " +
+        'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
+  ];
+  for (const { what, query, text } of refused) {
+    const page = await newPage(browser, requests);
+    await page.goto(`${origin}/${query}`);
+    await checkRefused(page, text, what);
+    await page.close();
+  }
+
+  // The language without the explore mode, as --lang en gives it to the demonstration.
+  const page = await newPage(browser, requests);
+  await page.goto(`${origin}/?lang=en&clock=${clocks[0]}&nowait=1`);
+  const state = await waitForState(page, ['ended', 'failed']);
+  if (check(state === 'ended', `?lang=en: the page is ${state}, not ended`)) {
+    const english = nativeScreen(nativeProgram, work, 'english', ['--lang', 'en', '--clock',
+      clocks[0]]);
+    await checkScreen(page, english, '?lang=en');
+    check((await dataset(page)).report === english.report, '?lang=en: the report differs');
+  }
+  await page.close();
 }
 
 // Notes the audio context and every sound the page queues: its start on the audio clock, its
@@ -334,8 +398,9 @@ async function checkSingleFile(browser, expected) {
 runBrowserTest(pageDir, modules, work, async (browser, server) => {
   const expected = Object.fromEntries(clocks.map((clock) => [clock, nativeRun(clock)]));
   const requests = [];
-  await runTimed([checkServedRuns, checkProgressive, checkLocalClock, checkFailures, checkSound,
-    checkWithoutSound, checkExplore], browser, server.origin, expected, requests);
+  await runTimed([checkServedRuns, checkProgressive, checkLocalClock, checkFailures,
+    checkParameters, checkSound, checkWithoutSound, checkExplore],
+  browser, server.origin, expected, requests);
   await checkSingleFile(browser, expected);
   const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
   check(elsewhere.length === 0, `requests left 127.0.0.1: ${elsewhere.join(', ')}`);
