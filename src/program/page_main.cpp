@@ -4,6 +4,7 @@
 // mode it learns each screen's language and layers, for its buttons' labels and states.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -91,18 +92,21 @@ int Demonstrate(backends::browser::BrowserBackend& backend, const program::TPage
 
 // The page knows at once what each screen shows beside its pixels; the screen's report follows
 // the screen: it is put on the page once the screen is painted, before the next key is read, and
-// when the session ends.
+// when the session ends. The screens of the address's keys come one after another: between them
+// the browser gets control once a frame, so that the page answers while they are drawn.
 int Explore(backends::browser::BrowserBackend& backend, const program::TPageRun& run) {
   const program::TExploreStart start{.Clock = run.Clock.value_or(support::SystemTimeOfDay()),
                                      .English = run.English,
                                      .Keys = run.Keys,
                                      .NoWait = run.NoWait,
                                      .Report = true};
-  const auto tell_page = [&backend](const program::TExploreState& state,
-                                    program::TExploreView& view) {
+  std::size_t screens = 0;
+  const auto tell_page = [&](const program::TExploreState& state, program::TExploreView& view) {
     page_explore(state.English, static_cast<int>(state.Selected), state.Theory,
                  state.Sampling == program::TSampling::kIndependent, state.Axes, state.Help);
     backend.AfterPaint([&view] { page_report(program::ExploreReport(view).c_str()); });
+    // The first screen and those of the address's keys but the last are followed by another.
+    if (++screens <= run.Keys.size()) backend.LetBrowserRun();
   };
   const std::optional<program::TExploreResult> result =
       program::Explore(start, &backend, tell_page);

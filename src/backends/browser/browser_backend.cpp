@@ -121,6 +121,10 @@ void WebAudioSink::Elapse(std::chrono::microseconds duration) {
 
 void BrowserBackend::Present() {
   display_.Show();
+  LetBrowserRun();
+}
+
+void BrowserBackend::LetBrowserRun() {
   // The browser paints only while the program has handed it control, and once a frame is enough:
   // handing it control after every plot would spend a frame's wait on each.
   const double now = emscripten_get_now();

@@ -86,6 +86,10 @@ class BrowserBackend final : public devices::Backend {
   // The page has no way to close or interrupt the program.
   devices::TKeyPress ReadKey() override;
 
+  // Lets the browser run (paint, hear the page's events) if it has not had control for a frame;
+  // shows nothing new. For long stretches of work between screens.
+  void LetBrowserRun();
+
   // Work that the screen need not wait for: run by the next ReadKey once the screen is painted,
   // before the key is read. It replaces a task given before and not run yet; an empty one drops
   // it.

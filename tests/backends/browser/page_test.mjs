@@ -213,6 +213,38 @@ async function checkFailures(browser, origin, expected, requests) {
   }
 }
 
+// Counts the explore screens that the program tells the page of, by the state it gives the
+// theory button with each.
+function countExploreScreens() {
+  window.exploreScreensForTest = 0;
+  new MutationObserver((records) => {
+    for (const record of records) {
+      if (record.target.dataset && record.target.dataset.code === 'KeyT') {
+        window.exploreScreensForTest += 1;
+      }
+    }
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-pressed'] });
+}
+
+// The most keys the address may give are applied, and the page answers while it applies them:
+// it runs its own tasks before the last key's screen is drawn, however fast the machine.
+async function checkManyKeys(browser, origin, requests, count) {
+  const keys = Array(count).fill('T').join(' ');
+  const page = await newPage(browser, requests);
+  await page.evaluateOnNewDocument(countExploreScreens);
+  await page.goto(`${origin}/?explore=1&clock=${clocks[0]}&keys=${encodeURIComponent(keys)}`);
+  const answered = await page.waitForFunction(
+    () => window.exploreScreensForTest >= 10 && window.exploreScreensForTest, waitLimit);
+  const screens = await answered.jsonValue();
+  check(screens <= count, `the page first answered after all ${count} keys of the address`);
+  const state = await waitForState(page, ['exploring', 'failed']);
+  if (check(state === 'exploring', `${count} keys: the page is ${state}, not exploring`)) {
+    await checkExploreScreen(page, nativeScreen(nativeProgram, work, `explore-${count}-keys`,
+      ['--explore', '--keys', keys, '--clock', clocks[0]]), `${count} keys`);
+  }
+  await page.close();
+}
+
 // Each parameter of the address is checked as its option on the command line is: the values it
 // takes run, and anything else (a bad value, a parameter given twice or unknown, too many keys,
 // keys outside the explore mode) gets one sentence instead of the screen, which repeats the value
@@ -281,6 +313,7 @@ async function checkParameters(browser, origin, expected, requests) {
     check((await dataset(page)).report === english.report, '?lang=en: the report differs');
   }
   await page.close();
+  await checkManyKeys(browser, origin, requests, 500);
 }
 
 // Notes the audio context and every sound the page queues: its start on the audio clock, its
