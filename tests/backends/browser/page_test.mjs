@@ -251,10 +251,14 @@ async function checkManyKeys(browser, origin, requests, count) {
 // with its control and writing-direction characters escaped as the program's messages do.
 async function checkParameters(browser, origin, expected, requests) {
   const keys = (count) => encodeURIComponent(Array(count).fill('T').join(' '));
+  const clockForm = 'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.';
+  const langForm = 'Give it as ?lang=ru or ?lang=en.';
+  const known = 'The page takes clock, nowait, explore, keys and lang.';
+  const keyNames =
+    'use a letter or a digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.';
   const refused = [
     { what: 'a bad clock', query: '?clock=24:00:00.00',
-      text: "The clock reading in the address is not valid: '24:00:00.00'. " +
-        'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
+      text: `The clock reading in the address is not valid: '24:00:00.00'. ${clockForm}` },
     { what: 'the clock twice', query: '?clock=12:34:56.78&clock=00:00:00.00',
       text: 'The address gives ?clock= more than once. Give each parameter once.' },
     { what: 'the explore mode twice', query: '?explore=1&explore=1',
@@ -269,13 +273,11 @@ async function checkParameters(browser, origin, expected, requests) {
       text: "The value of ?nowait= in the address is not valid: ''. " +
         'Give it as ?nowait=1, or leave it out.' },
     { what: 'an unknown parameter', query: '?clock=12:34:56.78&speed=2',
-      text: "The address has a parameter that the page does not know: 'speed'. " +
-        'The page takes clock, nowait, explore, keys and lang.' },
+      text: `The address has a parameter that the page does not know: 'speed'. ${known}` },
     { what: 'a bad language', query: '?explore=1&lang=de',
-      text: "The language in the address is not valid: 'de'. Give it as ?lang=ru or ?lang=en." },
+      text: `The language in the address is not valid: 'de'. ${langForm}` },
     { what: 'a bad key', query: '?explore=1&keys=T%20%3CHome%3E',
-      text: "The keys in the address are not valid: '<Home>' is not a key: use a letter or a " +
-        'digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.' },
+      text: `The keys in the address are not valid: '<Home>' is not a key: ${keyNames}` },
     { what: 'keys without the explore mode', query: '?keys=T',
       text: 'The address gives ?keys= without ?explore=1. ' +
         'Keys are for the explore mode: add explore=1.' },
@@ -284,16 +286,14 @@ async function checkParameters(browser, origin, expected, requests) {
         'Give fewer in ?keys=, and type the rest.' },
     { what: 'writing-direction controls in a value', query: '?lang=%E2%80%AEne%E2%81%A6',
       text: "The language in the address is not valid: '\\xe2\\x80\\xaene\\xe2\\x81\\xa6'. " +
-        'Give it as ?lang=ru or ?lang=en.' },
+        langForm },
     { what: 'writing-direction controls in a name', query: '?%E2%81%A7x=1',
       text: "The address has a parameter that the page does not know: '\\xe2\\x81\\xa7x'. " +
-        'The page takes clock, nowait, explore, keys and lang.' },
+        known },
     { what: 'writing-direction controls in a key', query: '?explore=1&keys=%E2%80%AB',
-      text: "The keys in the address are not valid: '\\xe2\\x80\\xab' is not a key: use a " +
-        'letter or a digit, or <Space>, <Left>, <Right>, <Up>, <Down>, <F1>, <Esc>.' },
+      text: `The keys in the address are not valid: '\\xe2\\x80\\xab' is not a key: ${keyNames}` },
     { what: 'control characters', query: '?clock=%1B%5B2J%0A',
-      text: "The clock reading in the address is not valid: '\\x1b[2J\\n'. " +
-        'Give it as ?clock=HH:MM:SS.cc, for example ?clock=12:34:56.78.' },
+      text: `The clock reading in the address is not valid: '\\x1b[2J\\n'. ${clockForm}` },
   ];
   for (const { what, query, text } of refused) {
     const page = await newPage(browser, requests);
