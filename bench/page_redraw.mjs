@@ -169,7 +169,8 @@ const stackPhases = [
     /DoMeasurementsSeries|FillTwoDiametersSum|FillWeight/.test(name) },
   { phase: 'plots', match: (name) => /ShowDistributeLaw|ShowDistributeFunction/.test(name) },
   { phase: 'text blocks', match: (name) => /ShowParameters|GetStatistics/.test(name) },
-  { phase: 'independent draws', match: (name) => /DrawIndependent/.test(name) },
+  // The independent draws, wherever they are inlined into the experiment's setup.
+  { phase: 'independent draws', match: (name) => /DrawIndependent|ScenarioOf/.test(name) },
   { phase: 'rest of the redraw', match: (name) => /DrawExplore|DrawInstruments|TExploreScreens/.test(name) },
 ];
 // Software binary128 arithmetic (the extended type where long double is binary128).
