@@ -17,12 +17,12 @@ namespace program {
 
 class TQuantityLaws {
  public:
-  const std::array<theory::TDistribution, 5>& For(
-      const std::array<theory::TLaw, kBasicQuantities>& basic);
+  using TBasicLaws = std::array<theory::TLaw, kBasicQuantities>;
+
+  const std::array<theory::TDistribution, 5>& For(const TBasicLaws& basic);
 
  private:
   static constexpr std::size_t kKept = 8;
-  using TBasicLaws = std::array<theory::TLaw, kBasicQuantities>;
   // The most recently asked for first.
   std::list<std::pair<TBasicLaws, std::array<theory::TDistribution, 5>>> kept_;
 };

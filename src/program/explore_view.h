@@ -49,6 +49,11 @@ void DrawExplore(const TExploreState& state, TExploreView& view, devices::Backen
 // screen of its instruments are kept, and only the layers are drawn again over that screen.
 class TExploreScreens {
  public:
+  TExploreScreens() = default;
+  // The view points into the session's laws.
+  TExploreScreens(const TExploreScreens&) = delete;
+  TExploreScreens& operator=(const TExploreScreens&) = delete;
+
   TExploreView& Draw(const TExploreState& state, devices::Backend& backend);
 
  private:
