@@ -176,10 +176,12 @@ TEST(ExploreState, EachArrowScalesTheSelectedSpreadByATenthOfItself) {
 // (0.09 %), 197.0 (0.22 %); 20 x 0.9^33 = 0.618, 0.556 is below 0.56. Diameter 1, arcsine(360,
 // 40): a deflection of 40 x 1.1^23 = 357.8, where 393.6 would pass the centre and the setters
 // refuse it; sigma 28.28 x 0.9^41 = 0.376, 0.339 is below 0.36. Diameter 1 on the Rayleigh law
-// keeps sigma 28.28 and the centre 360: 28.28 x 1.1^26 = 337.1, 370.8 is above the centre.
+// keeps sigma 28.28 and the centre 360: 28.28 x 1.1^26 = 337.1, 370.8 is above the centre. Nine
+// presses down and fourteen up leave the thickness at 2 x 0.9^9 x 1.1^14 = 2.94, and the next
+// press up would give 3.2367, which puts 0.1002 % below 0.
 TEST(ExploreState, ASpreadIsRefusedAtThePressThatWouldLeaveTheDomainAndStaysAsItWas) {
   struct TRow {
-    const char* select;
+    std::string select;
     devices::TKeyCode key;
     int taken;
     TNote refusal;
@@ -192,12 +194,13 @@ TEST(ExploreState, ASpreadIsRefusedAtThePressThatWouldLeaveTheDomainAndStaysAsIt
       {"1", devices::kKeyRight, 23, TNote::kBelowZero},
       {"1", devices::kKeyLeft, 41, TNote::kTooNarrow},
       {"1 L L L L", devices::kKeyRight, 26, TNote::kTooWide},
+      {ThenRepeated("3", "<Left>", 9), devices::kKeyRight, 14, TNote::kBelowZero},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(testing::Message()
                  << row.select << (row.key == devices::kKeyLeft ? " <Left>" : " <Right>"));
     TExploreState state = program::InitialExploreState({12, 34, 56, 78}, true);
-    Press(state, row.select);
+    Press(state, row.select.c_str());
     const std::size_t basic = state.Selected;
     const double factor = row.key == devices::kKeyLeft ? 0.9 : 1.1;
     double spread = state.Basic[basic].Spread;
@@ -297,16 +300,18 @@ TEST(ExploreState, ClockReadingsAreWrittenWithTwoDigitsInEveryField) {
   for (const TRow& row : rows) EXPECT_EQ(program::ClockText(row.t), row.text);
 }
 
-TEST(ExploreState, TheNextReadingCarriesIntoEachField) {
-  struct TRow {
-    support::TTimeOfDay from;
-    const char* next;
-  };
-  const std::vector<TRow> rows{{{1, 2, 3, 4}, "01:02:03.05"},     {{12, 34, 56, 99}, "12:34:57.00"},
-                               {{12, 34, 59, 99}, "12:35:00.00"}, {{12, 59, 59, 99}, "13:00:00.00"},
-                               {{23, 59, 59, 99}, "00:00:00.00"}, {{9, 59, 59, 99}, "10:00:00.00"}};
-  for (const TRow& row : rows) {
-    EXPECT_EQ(program::ClockText(program::NextReading(row.from)), row.next);
+// Space walks through a whole day a hundredth at a time: each reading is the one after the last,
+// counted in hundredths since midnight, and midnight follows 23:59:59.99.
+TEST(ExploreState, TheNextReadingIsAHundredthLaterThroughAWholeDay) {
+  constexpr int kPerDay = 24 * 60 * 60 * 100;
+  support::TTimeOfDay t{0, 0, 0, 0};
+  for (int k = 1; k <= kPerDay; ++k) {
+    t = program::NextReading(t);
+    const int due = k % kPerDay;
+    const int at = ((t.Hours * 60 + t.Minutes) * 60 + t.Seconds) * 100 + t.Hundredths;
+    ASSERT_EQ(at, due) << program::ClockText(t);
+    ASSERT_TRUE(t.Hours < 24 && t.Minutes < 60 && t.Seconds < 60 && t.Hundredths < 100)
+        << program::ClockText(t);
   }
 }
 
