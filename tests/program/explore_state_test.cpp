@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/devices.h"
+#include "explore_presses.h"
 #include "program/explore_keys.h"
 #include "program/explore_state.h"
 #include "program/explore_text.h"
@@ -14,24 +15,11 @@
 namespace {
 
 using enum instrum::TDistributeFunctionType;
+using explore_test::Press;
+using explore_test::ThenRepeated;
 using program::ApplyKey;
 using program::TExploreState;
 using program::TNote;
-
-// The keys `first`, then `key` `times` times.
-std::string ThenRepeated(const char* first, const char* key, int times) {
-  std::string keys(first);
-  for (int i = 0; i < times; ++i) keys.append(" ").append(key);
-  return keys;
-}
-
-// Applies keys written as --keys takes them.
-void Press(TExploreState& state, const char* keys) {
-  std::string problem;
-  const auto parsed = program::ParseKeyNames(keys, problem);
-  ASSERT_TRUE(parsed) << problem;
-  for (const devices::TKeyCode key : *parsed) ApplyKey(state, key);
-}
 
 TEST(ExploreKeys, NamesGiveTheirKeysInOrder) {
   struct TRow {
@@ -200,7 +188,7 @@ TEST(ExploreState, ASpreadIsRefusedAtThePressThatWouldLeaveTheDomainAndStaysAsIt
     SCOPED_TRACE(testing::Message()
                  << row.select << (row.key == devices::kKeyLeft ? " <Left>" : " <Right>"));
     TExploreState state = program::InitialExploreState({12, 34, 56, 78}, true);
-    Press(state, row.select.c_str());
+    Press(state, row.select);
     const std::size_t basic = state.Selected;
     const double factor = row.key == devices::kKeyLeft ? 0.9 : 1.1;
     double spread = state.Basic[basic].Spread;
@@ -340,7 +328,7 @@ TEST(ExploreState, TheStatusLineSaysTheStateOrWhatTheLastKeyDidNotDo) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.keys);
     TExploreState state = program::InitialExploreState({1, 2, 3, 4}, true);
-    Press(state, row.keys.c_str());
+    Press(state, row.keys);
     EXPECT_EQ(program::StatusLine(state), row.line);
   }
 }
