@@ -25,6 +25,21 @@ program::TValueRange RangeAfter(const std::string& keys) {
                               state.Count());
 }
 
+// The range after the keys, exactly.
+struct TRangeRow {
+  std::string keys;
+  float min, max;
+};
+
+void ExpectRanges(const std::vector<TRangeRow>& rows) {
+  for (const TRangeRow& row : rows) {
+    SCOPED_TRACE(row.keys);
+    const program::TValueRange range = RangeAfter(row.keys);
+    EXPECT_EQ(range.Min, row.min);
+    EXPECT_EQ(range.Max, row.max);
+  }
+}
+
 TEST(ExploreRanges, TheDemonstrationsLawsAtItsCountKeepItsRanges) {
   for (const char* keys : {"1", "2", "3", "3 <Up> <Down>", "2 L L L L L L"}) {
     SCOPED_TRACE(keys);
@@ -42,11 +57,7 @@ TEST(ExploreRanges, TheDemonstrationsLawsAtItsCountKeepItsRanges) {
 // multiple of that unit at or below the lowest value. Each row gives its unit u, the width
 // sqrt(N) sigma / (N u) in units and the lowest value in units where it is above 0.
 TEST(ExploreRanges, LawsWithADensityGetRootNDeviationsInWholeUnitsInTheLastPlace) {
-  struct TRow {
-    std::string keys;
-    float min, max;
-  };
-  const std::vector<TRow> rows{
+  const std::vector<TRangeRow> rows{
       // The thickness at its widest, sigma 3.22102: u = 2^-17, 18880.711 -> 18881 units.
       {ThenRepeated("3", "<Right>", 5) + " <Down> <Down>", 0.0f, 72.02529907226562f},
       // u = 2^-16, 4720.178 -> 4720; at N = 16,000 u = 2^-15, 834.417 -> 834.
@@ -65,21 +76,12 @@ TEST(ExploreRanges, LawsWithADensityGetRootNDeviationsInWholeUnitsInTheLastPlace
       {ThenRepeated("1 L L L L", "<Right>", 26), 0.0f, 15076.171875f},
       {ThenRepeated("1 L L L L", "<Right>", 26) + " <Up> <Up> <Up>", 0.0f, 42625.0f},
   };
-  for (const TRow& row : rows) {
-    SCOPED_TRACE(row.keys);
-    const program::TValueRange range = RangeAfter(row.keys);
-    EXPECT_EQ(range.Min, row.min);
-    EXPECT_EQ(range.Max, row.max);
-  }
+  ExpectRanges(rows);
 }
 
 // The uniform law's range is its own interval, two intervals short of its right end.
 TEST(ExploreRanges, TheUniformLawsRangeIsItsIntervalTwoIntervalsShort) {
-  struct TRow {
-    std::string keys;
-    float min, max;
-  };
-  const std::vector<TRow> rows{
+  const std::vector<TRangeRow> rows{
       // Sigma 2 about 10: 10 -+ 2 sqrt(3), to 13.464102 - 2 x 6.928203 / 2000.
       {"3 L L L L", 6.535898208618164f, 13.457173347473145f},
       // At its widest, sigma 2 x 1.1^11 = 5.706: from 0.116514 to 19.883486 - 2 x 19.766972 / N.
@@ -88,12 +90,7 @@ TEST(ExploreRanges, TheUniformLawsRangeIsItsIntervalTwoIntervalsShort) {
       {ThenRepeated("3 L L L L", "<Right>", 11) + " <Down> <Down> <Down> <Down>",
        0.11651381105184555f, 19.48814582824707f},
   };
-  for (const TRow& row : rows) {
-    SCOPED_TRACE(row.keys);
-    const program::TValueRange range = RangeAfter(row.keys);
-    EXPECT_EQ(range.Min, row.min);
-    EXPECT_EQ(range.Max, row.max);
-  }
+  ExpectRanges(rows);
 }
 
 // The arcsine law's edges: its range starts a tenth of an interval (at least a twentieth, at most
