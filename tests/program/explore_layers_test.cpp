@@ -2,11 +2,14 @@
 // readable over the bars, and the mark of the largest gap where the gap lies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "explore_presses.h"
 #include "explore_screen.h"
 #include "graph/graph.h"
 #include "platform/console.h"
@@ -139,6 +142,72 @@ TEST_F(ExploreScreen, TheGapsMarkStandsWhereTheGapLies) {
   const int top = scales.upper->Parm.ScrnWTop + 1;
   for (int y = top; y < top + 4; ++y) {
     EXPECT_EQ(graph::Screen().At(series.X, y), program::kAxisColor) << y;
+  }
+}
+
+// The counts at the left edge of each distribution function are N and N/2 in whole digits, at
+// every N the keys reach: a label that changed its form at some count would not read back.
+TEST_F(ExploreScreen, EachDistributionFunctionIsLabelledWithNAndHalfOfItAtEveryCount) {
+  for (std::size_t index = 0; index < program::kExploreCounts.size(); ++index) {
+    const int count = program::kExploreCounts[index];
+    SCOPED_TRACE(testing::Message() << "N = " << count);
+    program::TExploreState state = program::InitialExploreState({12, 34, 56, 78}, true);
+    state.CountIndex = index;
+    program::TExploreView view = Draw(state, "A");
+    for (instrum::TInstrument* Obj : view.Parts.InDrawingOrder()) {
+      SCOPED_TRACE(Obj->Name);
+      const std::optional<instrum::TInstrument::TPlotScale> upper = program::ScalesOf(*Obj).upper;
+      ASSERT_TRUE(upper);
+      const instrum::TInstrument::TScreenParm& P = upper->Parm;
+      EXPECT_EQ(NumbersIn(graph::Screen(), P.ScrnWLeft, P.ScrnWTop, P.ScrnWLeft + 8, P.ScrnWBottom,
+                          program::kAxisColor),
+                (std::vector<std::string>{std::to_string(count), std::to_string(count / 2)}));
+    }
+  }
+}
+
+// The curve over a histogram is each bar's expected count, n (F(right end) - F(left end)); the
+// first bar's left end is the smallest value. So in the first bar's column the curve lies
+// between the first vertices, the first of which is at the first bar's count.
+TEST_F(ExploreScreen, TheHistogramsCurveStartsAtTheFirstBarsExpectedCount) {
+  for (const char* keys : {"T", "T I", "T I <Down> <Down> <Down> <Down>", "T <Up> <Up> <Up>"}) {
+    SCOPED_TRACE(keys);
+    program::TExploreState state = program::InitialExploreState({12, 34, 56, 78}, true);
+    explore_test::Press(state, keys);
+    program::TExploreView view = Draw(state);
+    const auto order = view.Parts.InDrawingOrder();
+    for (std::size_t b = 0; b < order.size(); ++b) {
+      const instrum::TInstrument& Obj = *order[b];
+      SCOPED_TRACE(Obj.Name);
+      const std::optional<instrum::TInstrument::TPlotScale> lower =
+          program::ScalesOf(*order[b]).lower;
+      ASSERT_TRUE(lower);
+      const theory::TDistribution& law = program::LawsOf(view)[b];
+      const std::vector<float> at = Obj.StepAbscissae(*lower);
+      ASSERT_GE(at.size(), 3u);
+      const double n = instrum::CountOf(Obj);
+      const int top = lower->Parm.ScrnWTop + 1;
+      const auto vertex = [&](std::size_t k) {
+        const double left = law.Cdf(k == 0 ? lower->Xmin : at[k - 1]);
+        const instrum::TInstrument::TPixel p =
+            Obj.StepPixel(*lower, at[k], n * (law.Cdf(at[k]) - left));
+        return std::pair<int, int>{p.X, std::max<int>(p.Y, top)};
+      };
+      const auto [column, first] = vertex(0);
+      EXPECT_EQ(graph::Screen().At(column, first), program::kTheoryColor) << "row " << first;
+      int highest = first, lowest = first;
+      for (std::size_t k = 1; k < at.size(); ++k) {
+        const auto [x, y] = vertex(k);
+        highest = std::min(highest, y);
+        lowest = std::max(lowest, y);
+        if (x > column) break;
+      }
+      for (int y = top; y <= lower->Parm.ScrnWBottom; ++y) {
+        if (graph::Screen().At(column, y) != program::kTheoryColor) continue;
+        EXPECT_GE(y, highest) << "column " << column;
+        EXPECT_LE(y, lowest) << "column " << column;
+      }
+    }
   }
 }
 

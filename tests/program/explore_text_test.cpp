@@ -123,4 +123,21 @@ TEST(ExploreStatus, EveryStatusLineFitsTheRow) {
   }
 }
 
+// The help's key lines stand in two columns: each key's meaning starts in the same column as
+// every other's, in both languages (columns counted in the console's characters).
+TEST(ExploreHelp, EveryKeysMeaningStartsInOneColumn) {
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Russian");
+    std::vector<std::size_t> columns;
+    for (const std::string& line : program::HelpLines(english)) {
+      const std::string cells = platform::Cp866FromUtf8(line);
+      const std::size_t gap = cells.find("  ");
+      if (gap == std::string::npos) continue;
+      columns.push_back(cells.find_first_not_of(' ', gap));
+      EXPECT_EQ(columns.back(), columns.front()) << line;
+    }
+    EXPECT_GE(columns.size(), 11u);
+  }
+}
+
 }  // namespace
